@@ -53,13 +53,13 @@ WINE_BIN=/usr/lib/wine/wine64
 # stop_wine_env (also run on exit) stops them again.
 start_wine_env() {
   local screen=${VELTA_SCREEN:-1920x1080x24}
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 "$screen" -nolisten tcp >"$BUILD/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number to the file.
+  rm -f "$BUILD/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$BUILD/xvfb.display" >"$BUILD/xvfb.log" 2>&1 &
   VELTA_XVFB_PID=$!
   local i
-  for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for i in $(seq 100); do [ -s "$BUILD/xvfb.display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -1 "$BUILD/xvfb.display")"
 
   export VELTA_PULSE_DIR="$BUILD/pulse"
   rm -rf "$VELTA_PULSE_DIR"
