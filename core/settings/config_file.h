@@ -1,0 +1,48 @@
+#pragma once
+// Where the settings file and its folder are, the atomic writer every settings-folder file goes through,
+// the fresh text of a settings file, and the loader that creates a missing settings file.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/platform/fs.h"
+#include "core/settings/config.h"
+#include "core/util/result.h"
+
+namespace velta {
+
+// The settings file's name inside the settings folder.
+inline constexpr std::string_view kConfigFileName = "config.toml";
+
+// Sets the "--config" path for the whole process, as written on the command line. Only the first call
+// counts (it returns true); start-up makes it before anything asks for a path.
+bool set_config_override_path(std::string path);
+// The "--config" path, when one was given.
+std::optional<std::string> config_override_path();
+
+// The settings file path for a given "--config" path and APPDATA value: the "--config" path itself, else
+// APPDATA, "Velta", "config.toml", else the relative "Velta", "config.toml".
+std::string config_path_for(const std::optional<std::string>& override_path,
+                            const std::optional<std::string>& appdata);
+// The settings file path of this process.
+std::string config_path();
+// The folder of the settings file; empty for a bare file name or a root.
+std::string settings_dir();
+// A file of the settings folder (relative to the current folder when the settings folder is empty).
+std::string settings_file(std::string_view name);
+
+// Replaces the file at target with bytes so that a reader sees the old or the new content whole: the
+// bytes go to a temporary file beside it, which is then moved over the target (5 tries, 50 ms apart).
+Status write_atomic(const std::string& target, std::string_view bytes, FileSystem& fs = real_fs());
+
+// Bytes as UTF-8 text, every ill-formed sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// The text of the settings file; absent when it cannot be read (missing included).
+std::optional<std::string> read_config_text(FileSystem& fs = real_fs());
+std::optional<std::string> read_config_text_at(const std::string& path, FileSystem& fs = real_fs());
+
+// The fresh text of a settings file holding the record.
+std::string config_toml_text(const OptionValues& values);
+
+}  // namespace velta
