@@ -199,4 +199,21 @@ std::string config_toml_text(const OptionValues& values) {
   return out;
 }
 
+std::optional<LoadedConfigFile> load_or_create_config_at(const std::string& path, FileSystem& fs) {
+  // Only a file that certainly does not exist is created: a file that merely cannot be queried now may
+  // hold the user's settings.
+  Result<PathKind> kind = fs.stat(path);
+  if (!kind) return std::nullopt;
+  if (*kind == PathKind::Missing && !write_atomic(path, config_toml_text(default_options()), fs))
+    return std::nullopt;
+  std::optional<std::string> text = read_config_text_at(path, fs);
+  if (!text) return std::nullopt;
+  LoadedConfig config = load_config(*text);
+  return LoadedConfigFile{std::move(config), std::move(*text)};
+}
+
+std::optional<LoadedConfigFile> load_or_create_config(FileSystem& fs) {
+  return load_or_create_config_at(config_path(), fs);
+}
+
 }  // namespace velta

@@ -45,4 +45,14 @@ std::optional<std::string> read_config_text_at(const std::string& path, FileSyst
 // The fresh text of a settings file holding the record.
 std::string config_toml_text(const OptionValues& values);
 
+struct LoadedConfigFile {
+  LoadedConfig config;
+  std::string text;  // the text that was read
+};
+
+// Reads the settings file, first writing the defaults' fresh text when no file exists there. Absent when
+// the file could not be created, queried or read; an existing file is never rewritten.
+std::optional<LoadedConfigFile> load_or_create_config(FileSystem& fs = real_fs());
+std::optional<LoadedConfigFile> load_or_create_config_at(const std::string& path, FileSystem& fs = real_fs());
+
 }  // namespace velta
