@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/settings/config.h"
 #include "core/text/language.h"
 #include "core/text/translate.h"
 
@@ -90,6 +91,14 @@ TEST(Language, CodesNamesAndRegionsFollowTheTable) {
   }
   EXPECT_EQ(language_info(static_cast<Language>(14)).code, "pt");
   EXPECT_EQ(language_index(static_cast<Language>(200)), 0u);
+}
+
+TEST(Language, CodesAreTheWordsOfTheSetting) {
+  const ConfigKey* idioma = find_config_key("sistema", "idioma");
+  ASSERT_NE(idioma, nullptr);
+  ASSERT_EQ(idioma->words.size(), kLanguageCount + 1);
+  for (std::size_t i = 0; i < kLanguageCount; ++i)
+    EXPECT_EQ(language_info(static_cast<Language>(i)).code, idioma->words[i + 1]);
 }
 
 TEST_F(LanguageTest, CurrentLanguageFallsBackToPortuguese) {
