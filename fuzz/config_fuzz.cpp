@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(bytes);
   // Files reach the reader decoded, so also give it the text a settings file would become.
   const std::string decoded = utf8_lossy(bytes);
+  require(utf8_lossy(decoded) == decoded, "decoded text is well-formed UTF-8");
   if (decoded != bytes) check(decoded);
   return 0;
 }

@@ -46,24 +46,6 @@ Result<std::string> write_temporary(const std::string& target, std::string_view 
   return s.error();
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 bool set_config_override_path(std::string path) {
@@ -115,7 +97,7 @@ Status write_atomic(const std::string& target, std::string_view bytes, FileSyste
 }
 
 std::string utf8_lossy(std::string_view bytes) {
-  static constexpr std::uint32_t kReplacement = 0xFFFD;
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
   std::string out;
   out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -143,7 +125,7 @@ std::string utf8_lossy(std::string_view bytes) {
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;
     } else {
-      append_utf8(out, kReplacement);
+      out += kReplacement;
       ++i;
       continue;
     }
@@ -159,7 +141,7 @@ std::string utf8_lossy(std::string_view bytes) {
     if (ok) {
       out.append(bytes.substr(i, j - i));
     } else {
-      append_utf8(out, kReplacement);
+      out += kReplacement;
     }
     i = j;
   }

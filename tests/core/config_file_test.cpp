@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
+#include <locale>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -404,6 +406,34 @@ TEST(ConfigTomlText, FrameRateLine) {
   EXPECT_NE(text.find("\nraios = true\nfps = 15\npaleta_chuva = \"azul\"\n"), std::string::npos);
   v.fps_limit.reset();
   EXPECT_NE(config_toml_text(v).find("\nraios = true\npaleta_chuva = \"azul\"\n"), std::string::npos);
+}
+
+TEST(ConfigTomlText, IndependentOfTheLocale) {
+  // A user locale with "," decimals and "." grouping must not reach the file's numbers.
+  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "pt_BR.UTF-8", "German_Germany.1252", "German", "deu"};
+  const char* chosen = nullptr;
+  for (const char* n : names) {
+    if (std::setlocale(LC_ALL, n)) {
+      chosen = n;
+      break;
+    }
+  }
+  if (!chosen) GTEST_SKIP() << "no locale with comma decimals on this machine";
+  std::locale previous;
+  try {
+    std::locale::global(std::locale(chosen));
+  } catch (const std::exception&) {
+    // The C library took it; the C++ one did not. The C setting alone still matters.
+  }
+  OptionValues v = all_changed();
+  v.intensity = 1234;  // outside the range, but shows any grouping
+  const std::string text = config_toml_text(v);
+  const LoadedConfig back = load_config(config_toml_text(all_changed()));
+  std::locale::global(previous);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_NE(text.find("\nintensidade = 1234\n"), std::string::npos) << chosen;
+  EXPECT_EQ(back.values, all_changed()) << chosen;
+  EXPECT_TRUE(back.warnings.empty()) << chosen;
 }
 
 }  // namespace
