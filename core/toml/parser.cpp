@@ -284,12 +284,8 @@ class Parser {
     for (std::size_t i = 0; i + 1 < key.size(); ++i) t = &enter_dotted(*t, key[i], ++d, section);
     KeyPart& last = key.back();
     if (t->contains(last.name)) fail(last.span.begin, "duplicate key" + describe(last.name));
-    Entry e;
-    e.key_span = last.span;
-    e.key_line = line_at(last.span.begin);
-    e.value = parse_value(d + 1);
-    e.key = std::move(last.name);
-    t->append(std::move(e));
+    const std::uint32_t key_line = line_at(last.span.begin);
+    t->append(Entry{std::move(last.name), last.span, key_line, parse_value(d + 1)});
   }
 
   // [a.b] or [[a.b]]
@@ -386,32 +382,37 @@ class Parser {
   Value parse_value(std::size_t depth) {
     const std::size_t start = pos_;
     const std::uint32_t line = line_at(start);
-    Value v;
-    const int c = peek();
-    if (c == '"') {
-      v = Value::string(looking_at("\"\"\"") ? parse_multiline_basic_string() : parse_basic_string());
-    } else if (c == '\'') {
-      v = Value::string(looking_at("'''") ? parse_multiline_literal_string() : parse_literal_string());
-    } else if (c == '[') {
-      v = parse_array(depth);
-    } else if (c == '{') {
-      v = parse_inline_table(depth);
-    } else if (looking_at("true")) {
-      pos_ += 4;
-      v = Value::boolean(true);
-    } else if (looking_at("false")) {
-      pos_ += 5;
-      v = Value::boolean(false);
-    } else if (is_digit(c) || c == '+' || c == '-' || looking_at("inf") || looking_at("nan")) {
-      v = parse_number_or_datetime();
-    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80) {
-      fail(start, "expected a value (text must be quoted)");
-    } else {
-      fail(start, "expected a value");
-    }
+    Value v = parse_value_content(depth);
     v.span_ = {start, pos_};
     v.line_ = line;
     return v;
+  }
+
+  Value parse_value_content(std::size_t depth) {
+    const int c = peek();
+    if (c == '"') {
+      return Value::string(looking_at("\"\"\"") ? parse_multiline_basic_string() : parse_basic_string());
+    }
+    if (c == '\'') {
+      return Value::string(looking_at("'''") ? parse_multiline_literal_string() : parse_literal_string());
+    }
+    if (c == '[') return parse_array(depth);
+    if (c == '{') return parse_inline_table(depth);
+    if (looking_at("true")) {
+      pos_ += 4;
+      return Value::boolean(true);
+    }
+    if (looking_at("false")) {
+      pos_ += 5;
+      return Value::boolean(false);
+    }
+    if (is_digit(c) || c == '+' || c == '-' || looking_at("inf") || looking_at("nan")) {
+      return parse_number_or_datetime();
+    }
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80) {
+      fail(pos_, "expected a value (text must be quoted)");
+    }
+    fail(pos_, "expected a value");
   }
 
   // One character of a string's content that needs no escape: checks it and appends it.

@@ -7,7 +7,8 @@
 // gives the byte offset where it begins, its line and a short English message.
 //
 // The text must be UTF-8 (invalid UTF-8 is an error, as TOML requires). A single leading byte-order mark
-// is accepted and skipped; spans and lines still count from the first byte of the text as given.
+// is accepted and skipped; spans and lines still count from the first byte of the text as given. Line
+// ends are LF or CRLF; a CRLF inside a multi-line string reads as LF.
 // Containers (tables and arrays) nest at most kMaxDepth deep; deeper documents are an error, so nothing
 // here recurses without bound.
 #include <cstddef>
@@ -172,7 +173,10 @@ class Value {
 
  private:
   friend class detail::Parser;
-  std::variant<std::string, std::int64_t, double, bool, DateTime, Array, Table> data_;
+  using Data = std::variant<std::string, std::int64_t, double, bool, DateTime, Array, Table>;
+  Value(Data data, Kind kind) : data_(std::move(data)), kind_(kind) {}
+
+  Data data_;
   Kind kind_ = Kind::Table;
   bool array_of_tables_ = false;
   Span span_;

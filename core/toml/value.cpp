@@ -99,39 +99,24 @@ Value& Table::set(std::string key, Value value) {
 
 // ---- Value
 
-Value::Value() : data_(Table()), kind_(Kind::Table) {}
+Value::Value() : data_(std::in_place_type<Table>), kind_(Kind::Table) {}
 
-Value Value::string(std::string text) {
-  Value v;
-  v.data_ = std::move(text);
-  v.kind_ = Kind::String;
-  return v;
-}
+Value Value::string(std::string text) { return Value(Data(std::in_place_type<std::string>, std::move(text)), Kind::String); }
 
 Value Value::integer(std::int64_t number) {
-  Value v;
-  v.data_ = number;
-  v.kind_ = Kind::Integer;
-  return v;
+  return Value(Data(std::in_place_type<std::int64_t>, number), Kind::Integer);
 }
 
 Value Value::floating(double number) {
-  Value v;
-  v.data_ = number;
-  v.kind_ = Kind::Float;
-  return v;
+  return Value(Data(std::in_place_type<double>, number), Kind::Float);
 }
 
 Value Value::boolean(bool flag) {
-  Value v;
-  v.data_ = flag;
-  v.kind_ = Kind::Boolean;
-  return v;
+  return Value(Data(std::in_place_type<bool>, flag), Kind::Boolean);
 }
 
 Value Value::datetime(Kind kind, const DateTime& parts) {
   // Parts that the kind does not have are zero, so that equal values compare equal.
-  Value v;
   DateTime d = parts;
   switch (kind) {
     case Kind::OffsetDateTime: break;
@@ -140,24 +125,12 @@ Value Value::datetime(Kind kind, const DateTime& parts) {
     case Kind::LocalTime: d.year = 0; d.month = d.day = 0; d.offset_minutes = 0; break;
     default: kind = Kind::LocalDateTime; d.offset_minutes = 0; break;
   }
-  v.data_ = d;
-  v.kind_ = kind;
-  return v;
+  return Value(Data(std::in_place_type<DateTime>, d), kind);
 }
 
-Value Value::array(Array items) {
-  Value v;
-  v.data_ = std::move(items);
-  v.kind_ = Kind::Array;
-  return v;
-}
+Value Value::array(Array items) { return Value(Data(std::in_place_type<Array>, std::move(items)), Kind::Array); }
 
-Value Value::table(Table items) {
-  Value v;
-  v.data_ = std::move(items);
-  v.kind_ = Kind::Table;
-  return v;
-}
+Value Value::table(Table items) { return Value(Data(std::in_place_type<Table>, std::move(items)), Kind::Table); }
 
 bool Value::is_datetime() const {
   return kind_ == Kind::OffsetDateTime || kind_ == Kind::LocalDateTime || kind_ == Kind::LocalDate ||
