@@ -98,7 +98,8 @@ BENCHMARK(BM_ParseManyKeys)->RangeMultiplier(10)->Range(100, 100000)->Complexity
 // N arrays of tables with a sub-table each, and one long array: headers walk from the root every time.
 void BM_ParseManyHeaders(benchmark::State& state) {
   std::string text;
-  for (std::int64_t i = 0; i < state.range(0); ++i) text += "[[setup]]\nnome = \"s\"\n[setup.clima]\ntipo = 1\n";
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    text += "[[setup]]\nnome = \"s\"\n[setup.clima]\ntipo = 1\n";
   text += "[fim]\nlista = [";
   for (std::int64_t i = 0; i < state.range(0); ++i) text += "1, ";
   text += "2]\n";

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     const toml::ParseError& e = *r.error;
     if (e.offset > size) report("error offset past the end");
-    const auto lines = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(e.offset), '\n');
+    const auto lines =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(e.offset), '\n');
     if (e.line != static_cast<std::uint32_t>(lines)) report("error line does not match its offset");
     if (e.message.empty()) report("error without a message");
     if (!r.root.empty()) report("a failed parse left a document");

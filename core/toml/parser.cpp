@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "core/toml/toml.h"
 #include "core/toml/utf8.h"
@@ -70,11 +71,9 @@ class Parser {
       while (!at_end()) parse_line();
       result.root = std::move(root_);
     } catch (const Failure& f) {
-      ParseError e;
-      e.offset = std::min(f.offset, s_.size());
-      e.line = line_at(e.offset);
-      e.message = f.message;
-      result.error = std::move(e);
+      result.error = error_at(f.offset, f.message);
+    } catch (const std::bad_alloc&) {
+      result.error = error_at(pos_, "out of memory");
     }
     return result;
   }
@@ -86,6 +85,14 @@ class Parser {
   };
   using Key = std::vector<KeyPart>;
 
+  ParseError error_at(std::size_t offset, std::string message) {
+    ParseError e;
+    e.offset = std::min(offset, s_.size());
+    e.line = line_at(e.offset);
+    e.message = std::move(message);
+    return e;
+  }
+
   // ---- Characters and lines
 
   int peek(std::size_t ahead = 0) const {
@@ -93,7 +100,9 @@ class Parser {
     return i < s_.size() ? static_cast<unsigned char>(s_[i]) : -1;
   }
   bool at_end() const { return pos_ >= s_.size(); }
-  bool looking_at(std::string_view word) const { return s_.substr(pos_, word.size()) == word; }
+  bool looking_at(std::string_view word) const {
+    return pos_ <= s_.size() && s_.substr(pos_, word.size()) == word;
+  }
   // Consumes c when it comes next.
   bool eat(int c) {
     if (peek() != c) return false;
@@ -295,7 +304,8 @@ class Parser {
     const bool array = peek() == '[';
     if (array) ++pos_;
     Key key = parse_key();
-    if (peek() != ']') fail(pos_, array ? "expected ']]' to close the header" : "expected ']' to close the header");
+    if (peek() != ']')
+      fail(pos_, array ? "expected ']]' to close the header" : "expected ']' to close the header");
     ++pos_;
     if (array) {
       if (peek() != ']') fail(pos_, "expected ']]' to close the header");
@@ -785,7 +795,7 @@ class Parser {
     }
     if (!negative) return Value::integer(static_cast<std::int64_t>(magnitude));
     return Value::integer(magnitude == (std::uint64_t{1} << 63) ? INT64_MIN
-                                                                 : -static_cast<std::int64_t>(magnitude));
+                                                                : -static_cast<std::int64_t>(magnitude));
   }
 
   // text is "-"? digits ("." digits)? ("e" sign? digits)?, as written in the document.
@@ -798,8 +808,8 @@ class Parser {
     // the exponent plus the digits before the point, less the zeros right after it.
     const bool negative = text[0] == '-';
     const std::size_t e = text.find('e');
-    const std::string mantissa = text.substr(negative ? 1 : 0, (e == std::string::npos ? text.size() : e) -
-                                                                    (negative ? 1 : 0));
+    const std::string mantissa =
+        text.substr(negative ? 1 : 0, (e == std::string::npos ? text.size() : e) - (negative ? 1 : 0));
     long long exponent = 0;
     if (e != std::string::npos) {
       // Saturate: only the sign and rough size matter here.

@@ -38,8 +38,8 @@ struct Span {
 
 enum class Kind : std::uint8_t {
   String,
-  Integer,         // signed 64-bit
-  Float,           // double, inf and nan included
+  Integer,  // signed 64-bit
+  Float,    // double, inf and nan included
   Boolean,
   OffsetDateTime,  // 1979-05-27T07:32:00-07:00
   LocalDateTime,   // 1979-05-27T07:32:00

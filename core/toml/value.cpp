@@ -101,36 +101,48 @@ Value& Table::set(std::string key, Value value) {
 
 Value::Value() : data_(std::in_place_type<Table>), kind_(Kind::Table) {}
 
-Value Value::string(std::string text) { return Value(Data(std::in_place_type<std::string>, std::move(text)), Kind::String); }
+Value Value::string(std::string text) {
+  return Value(Data(std::in_place_type<std::string>, std::move(text)), Kind::String);
+}
 
 Value Value::integer(std::int64_t number) {
   return Value(Data(std::in_place_type<std::int64_t>, number), Kind::Integer);
 }
 
-Value Value::floating(double number) {
-  return Value(Data(std::in_place_type<double>, number), Kind::Float);
-}
+Value Value::floating(double number) { return Value(Data(std::in_place_type<double>, number), Kind::Float); }
 
-Value Value::boolean(bool flag) {
-  return Value(Data(std::in_place_type<bool>, flag), Kind::Boolean);
-}
+Value Value::boolean(bool flag) { return Value(Data(std::in_place_type<bool>, flag), Kind::Boolean); }
 
 Value Value::datetime(Kind kind, const DateTime& parts) {
   // Parts that the kind does not have are zero, so that equal values compare equal.
   DateTime d = parts;
   switch (kind) {
     case Kind::OffsetDateTime: break;
-    case Kind::LocalDate: d.hour = d.minute = d.second = 0; d.nanosecond = 0; [[fallthrough]];
+    case Kind::LocalDate:
+      d.hour = d.minute = d.second = 0;
+      d.nanosecond = 0;
+      [[fallthrough]];
     case Kind::LocalDateTime: d.offset_minutes = 0; break;
-    case Kind::LocalTime: d.year = 0; d.month = d.day = 0; d.offset_minutes = 0; break;
-    default: kind = Kind::LocalDateTime; d.offset_minutes = 0; break;
+    case Kind::LocalTime:
+      d.year = 0;
+      d.month = d.day = 0;
+      d.offset_minutes = 0;
+      break;
+    default:
+      kind = Kind::LocalDateTime;
+      d.offset_minutes = 0;
+      break;
   }
   return Value(Data(std::in_place_type<DateTime>, d), kind);
 }
 
-Value Value::array(Array items) { return Value(Data(std::in_place_type<Array>, std::move(items)), Kind::Array); }
+Value Value::array(Array items) {
+  return Value(Data(std::in_place_type<Array>, std::move(items)), Kind::Array);
+}
 
-Value Value::table(Table items) { return Value(Data(std::in_place_type<Table>, std::move(items)), Kind::Table); }
+Value Value::table(Table items) {
+  return Value(Data(std::in_place_type<Table>, std::move(items)), Kind::Table);
+}
 
 bool Value::is_datetime() const {
   return kind_ == Kind::OffsetDateTime || kind_ == Kind::LocalDateTime || kind_ == Kind::LocalDate ||

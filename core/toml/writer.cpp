@@ -158,14 +158,16 @@ std::string format_datetime(Kind kind, const DateTime& parts) {
 bool is_bare_key(std::string_view key) {
   if (key.empty()) return false;
   for (char c : key) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
 }
 
-std::string format_key(std::string_view key) { return is_bare_key(key) ? std::string(key) : quote_string(key); }
+std::string format_key(std::string_view key) {
+  return is_bare_key(key) ? std::string(key) : quote_string(key);
+}
 
 std::string format_value(const Value& value) {
   switch (value.kind()) {

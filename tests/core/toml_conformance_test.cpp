@@ -117,8 +117,7 @@ std::string difference(const Value& v, const testing::Json& j, const std::string
     const std::string& want = j.find("value")->text;
     if (type != kind_tag(v.kind())) return path + ": kind " + kind_tag(v.kind()) + ", expected " + type;
     switch (v.kind()) {
-      case Kind::String:
-        return v.as_string() == want ? "" : path + ": string differs";
+      case Kind::String: return v.as_string() == want ? "" : path + ": string differs";
       case Kind::Integer: {
         std::int64_t n = 0;
         if (!read_expected_integer(want, n)) return path + ": unreadable expected integer " + want;
@@ -128,11 +127,11 @@ std::string difference(const Value& v, const testing::Json& j, const std::string
         double x = 0;
         if (!read_expected_float(want, x)) return path + ": unreadable expected float " + want;
         const double got = v.as_float();
-        const bool same = std::isnan(x) ? std::isnan(got) : (got == x && std::signbit(got) == std::signbit(x));
+        const bool same =
+            std::isnan(x) ? std::isnan(got) : (got == x && std::signbit(got) == std::signbit(x));
         return same ? "" : path + ": " + format_float(got) + ", expected " + want;
       }
-      case Kind::Boolean:
-        return format_bool(v.as_bool()) == want ? "" : path + ": bool differs";
+      case Kind::Boolean: return format_bool(v.as_bool()) == want ? "" : path + ": bool differs";
       default: {
         const std::string got = format_datetime(v.kind(), v.as_datetime());
         return got == canonical_datetime(want) ? "" : path + ": " + got + ", expected " + want;
@@ -156,7 +155,8 @@ std::string difference(const Value& v, const testing::Json& j, const std::string
     const Array* items = v.array_if();
     if (!items) return path + ": expected an array, got " + kind_tag(v.kind());
     if (items->size() != j.items.size())
-      return path + ": " + std::to_string(items->size()) + " items, expected " + std::to_string(j.items.size());
+      return path + ": " + std::to_string(items->size()) + " items, expected " +
+             std::to_string(j.items.size());
     for (std::size_t i = 0; i < items->size(); ++i) {
       const std::string d = difference((*items)[i], j.items[i], path + "[" + std::to_string(i) + "]");
       if (!d.empty()) return d;

@@ -130,7 +130,8 @@ TEST(TomlSpans, AParentTableDefinedLaterPointsAtItsOwnHeader) {
 }
 
 TEST(TomlSpans, CrlfLinesAndValueSpansLeaveTheLineEndsOut) {
-  const std::string text = "[clima]\r\ntipo = \"neve\"   # minha escolha\r\nvento = 'forte'\r\n\r\n[som]\r\nvolume = 50";
+  const std::string text =
+      "[clima]\r\ntipo = \"neve\"   # minha escolha\r\nvento = 'forte'\r\n\r\n[som]\r\nvolume = 50";
   const ParseResult r = parse_ok(text);
   const Value& tipo = *table_at(r.root, "clima").find("tipo");
   EXPECT_EQ(tipo.line(), 2u);
@@ -145,12 +146,14 @@ TEST(TomlSpans, CrlfLinesAndValueSpansLeaveTheLineEndsOut) {
 }
 
 TEST(TomlSpans, ReplacingAValueSpanKeepsEveryOtherByte) {
-  const std::string text = "# cabeçalho\r\n[clima]\r\ntipo = \"neve\"   # minha escolha\r\nintensidade = 100\r\n";
+  const std::string text =
+      "# cabeçalho\r\n[clima]\r\ntipo = \"neve\"   # minha escolha\r\nintensidade = 100\r\n";
   const ParseResult r = parse_ok(text);
   const Span s = table_at(r.root, "clima").find("tipo")->span();
   std::string edited = text;
   edited.replace(s.begin, s.size(), quote_string("outono"));
-  EXPECT_EQ(edited, "# cabeçalho\r\n[clima]\r\ntipo = \"outono\"   # minha escolha\r\nintensidade = 100\r\n");
+  EXPECT_EQ(edited,
+            "# cabeçalho\r\n[clima]\r\ntipo = \"outono\"   # minha escolha\r\nintensidade = 100\r\n");
   const ParseResult again = parse_ok(edited);
   EXPECT_EQ(table_at(again.root, "clima").find("tipo")->as_string(), "outono");
   EXPECT_EQ(table_at(again.root, "clima").find("intensidade")->as_integer(), 100);
@@ -175,8 +178,12 @@ TEST(TomlSpans, ALeadingByteOrderMarkIsSkippedAndCountedInOffsets) {
   EXPECT_EQ(r.root.entries()[0].value.span().begin, 3u);
   EXPECT_EQ(table_at(r.root, "clima").find("tipo")->as_string(), "neve");
   // Only one, and only at the start.
-  EXPECT_FALSE(parse("\xEF\xBB\xBF\xEF\xBB\xBF" "a = 1\n").ok());
-  EXPECT_FALSE(parse("a = 1\n\xEF\xBB\xBF" "b = 2\n").ok());
+  EXPECT_FALSE(parse("\xEF\xBB\xBF\xEF\xBB\xBF"
+                     "a = 1\n")
+                   .ok());
+  EXPECT_FALSE(parse("a = 1\n\xEF\xBB\xBF"
+                     "b = 2\n")
+                   .ok());
 }
 
 TEST(TomlSpans, CrlfInsideMultiLineStringsReadsAsLineFeed) {
@@ -241,7 +248,8 @@ TEST(TomlErrors, TypicalMistakesPointAtWhereTheyBegin) {
 
 TEST(TomlOrder, TablesKeepDocumentOrderAndFindEveryKey) {
   std::string text = "z = 1\nclima.b = 2\na = 3\n[som]\n[clima.x]\n[visual]\n";
-  for (int i = 0; i < 2000; ++i) text += "k" + std::to_string((i * 7919) % 2000) + " = " + std::to_string(i) + "\n";
+  for (int i = 0; i < 2000; ++i)
+    text += "k" + std::to_string((i * 7919) % 2000) + " = " + std::to_string(i) + "\n";
   const ParseResult r = parse_ok(text);
   std::vector<std::string> keys;
   for (const Entry& e : r.root) keys.push_back(e.key);
@@ -345,7 +353,8 @@ TEST(TomlLimits, HugeNestingIsAnErrorNotAStackOverflow) {
 
 TEST(TomlLimits, LargeDocumentsReadCompletely) {
   std::string text = "lista = [" + repeated("1, ", 100000) + "1]\n";
-  for (int i = 0; i < 20000; ++i) text += "[[setup]]\nnome = \"s" + std::to_string(i) + "\"\n[setup.clima]\ntipo = 1\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "[[setup]]\nnome = \"s" + std::to_string(i) + "\"\n[setup.clima]\ntipo = 1\n";
   const ParseResult r = parse(text);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.root.find("lista")->as_array().size(), 100001u);
@@ -420,7 +429,8 @@ TEST(TomlUtf8, MalformedSequencesAreRejectedWhereTheyStand) {
       "\xFF",
   };
   for (const char* b : bad) {
-    for (const char* form : {"s = \"%\"\n", "s = '%'\n", "s = \"\"\"%\"\"\"\n", "s = '''%'''\n", "# %\n", "\"%\" = 1\n"}) {
+    for (const char* form :
+         {"s = \"%\"\n", "s = '%'\n", "s = \"\"\"%\"\"\"\n", "s = '''%'''\n", "# %\n", "\"%\" = 1\n"}) {
       std::string text = form;
       const std::size_t at = text.find('%');
       text.replace(at, 1, b);

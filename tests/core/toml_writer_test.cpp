@@ -35,8 +35,9 @@ TEST(TomlWriter, QuoteStringEscapesExactly) {
 }
 
 TEST(TomlWriter, QuotedStringsReadBackUnchanged) {
-  std::vector<std::string> texts = {"", "\"\"\"", "\\", "\\u0041", "a\\\nb", "# x", "'''", "\xEF\xBB\xBF",
-                                    "\xF4\x8F\xBF\xBF", "fios:\n0.1000, 0.2000; 0.3000, 0.4000\n"};
+  std::vector<std::string> texts = {
+      "",    "\"\"\"", "\\",           "\\u0041",          "a\\\nb",
+      "# x", "'''",    "\xEF\xBB\xBF", "\xF4\x8F\xBF\xBF", "fios:\n0.1000, 0.2000; 0.3000, 0.4000\n"};
   std::string all_bytes;
   for (int c = 0; c < 0x80; ++c) all_bytes.push_back(static_cast<char>(c));
   texts.push_back(all_bytes);
@@ -44,7 +45,8 @@ TEST(TomlWriter, QuotedStringsReadBackUnchanged) {
 }
 
 TEST(TomlWriter, InvalidUtf8BecomesReplacementCharacters) {
-  EXPECT_EQ(quote_string("a\xFF" "b\xC3"), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
+  const std::string replacement = "\xEF\xBF\xBD";
+  EXPECT_EQ(quote_string(std::string("a\xFF") + "b\xC3"), "\"a" + replacement + "b" + replacement + "\"");
   EXPECT_EQ(quote_string("\xED\xA0\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
   EXPECT_EQ(read_back_string(quote_string("x\x80y")), "x\xEF\xBF\xBDy");
 }
@@ -84,9 +86,8 @@ TEST(TomlWriter, NumbersAndDateTimes) {
     double in;
     const char* out;
   } floats[] = {
-      {0.25, "0.25"}, {1.0, "1.0"},     {-0.0, "-0.0"},   {0.1, "0.1"},
-      {100.0, "100.0"}, {1e300, "1e+300"}, {-2.5e-8, "-2.5e-08"}, {INFINITY, "inf"},
-      {-INFINITY, "-inf"}, {NAN, "nan"},
+      {0.25, "0.25"},    {1.0, "1.0"},          {-0.0, "-0.0"},    {0.1, "0.1"},        {100.0, "100.0"},
+      {1e300, "1e+300"}, {-2.5e-8, "-2.5e-08"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}, {NAN, "nan"},
   };
   for (const auto& f : floats) EXPECT_EQ(format_float(f.in), f.out);
   EXPECT_EQ(format_float_fixed(0.25, 4), "0.2500");
@@ -114,7 +115,8 @@ TEST(TomlWriter, NumbersAndDateTimes) {
 
 TEST(TomlWriter, FloatsReadBackBitForBit) {
   std::mt19937_64 rng(20240527);
-  std::vector<double> values = {0.0, -0.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.1, 1.0 / 3};
+  std::vector<double> values = {0.0, -0.0,   5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                0.1, 1.0 / 3};
   for (int i = 0; i < 5000; ++i) {
     const std::uint64_t bits = rng();
     double x;
@@ -131,8 +133,8 @@ TEST(TomlWriter, FloatsReadBackBitForBit) {
 
 // The first of these names that the C library knows and whose decimal point is a comma, or null.
 const char* set_comma_locale() {
-  for (const char* name : {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "fr_FR.UTF-8", "Portuguese_Brazil.1252",
-                           "German_Germany.1252", "pt-BR", "de-DE"}) {
+  for (const char* name : {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "fr_FR.UTF-8",
+                           "Portuguese_Brazil.1252", "German_Germany.1252", "pt-BR", "de-DE"}) {
     if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) return name;
   }
   std::setlocale(LC_ALL, "C");
@@ -202,7 +204,8 @@ TEST(TomlWriter, WrittenDocumentsReadBack) {
   // A parsed document with every kind, written and read again.
   const std::string source =
       "a = 1979-05-27T07:32:00.999999-07:00\nb = 07:32:00\nc = 1979-05-27\nd = 1979-05-27T00:00:00\n"
-      "e = [inf, -inf, nan, -0.0]\nf = { g.h = 'x', i = [{ j = 0x10 }] }\n[[k]]\nl = \"\"\"m\nn\"\"\"\n[[k]]\n"
+      "e = [inf, -inf, nan, -0.0]\nf = { g.h = 'x', i = [{ j = 0x10 }] }\n[[k]]\nl = "
+      "\"\"\"m\nn\"\"\"\n[[k]]\n"
       "[k.o]\np = false\n";
   const ParseResult parsed = parse(source);
   ASSERT_TRUE(parsed.ok());

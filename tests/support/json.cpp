@@ -43,10 +43,20 @@ class JsonReader {
     switch (peek()) {
       case '{': return object(out, depth);
       case '[': return array(out, depth);
-      case '"': out.type = Json::Type::String; return string(out.text);
-      case 't': out.type = Json::Type::Bool; out.boolean = true; return word("true");
-      case 'f': out.type = Json::Type::Bool; out.boolean = false; return word("false");
-      case 'n': out.type = Json::Type::Null; return word("null");
+      case '"':
+        out.type = Json::Type::String;
+        return string(out.text);
+      case 't':
+        out.type = Json::Type::Bool;
+        out.boolean = true;
+        return word("true");
+      case 'f':
+        out.type = Json::Type::Bool;
+        out.boolean = false;
+        return word("false");
+      case 'n':
+        out.type = Json::Type::Null;
+        return word("null");
       default: return number(out);
     }
   }
@@ -221,6 +231,8 @@ const Json* Json::find(std::string_view name) const {
   return nullptr;
 }
 
-std::optional<Json> parse_json(std::string_view text, std::string* error) { return JsonReader(text).run(error); }
+std::optional<Json> parse_json(std::string_view text, std::string* error) {
+  return JsonReader(text).run(error);
+}
 
 }  // namespace velta::testing

@@ -61,7 +61,8 @@ struct Checker {
   std::string slice(toml::Span s) const { return std::string(text.substr(s.begin, s.size())); }
 
   bool span_ok(toml::Span s, std::uint32_t line, const std::string& path, const char* what) {
-    if (s.begin > s.end || s.end > text.size()) return fail(path, std::string(what) + " span outside the text");
+    if (s.begin > s.end || s.end > text.size())
+      return fail(path, std::string(what) + " span outside the text");
     if (line != line_of(s.begin)) return fail(path, std::string(what) + " line does not match its span");
     return true;
   }
@@ -81,11 +82,13 @@ struct Checker {
       const toml::ParseResult again = toml::parse("x = " + s);
       if (!again.ok() || !toml::same_content(*again.root.find("x"), v))
         return fail(path, "the value's text does not read back as the value: " + s);
-    } else if (v.is_array_of_tables() || (v.table_if() && v.as_table().origin() == toml::TableOrigin::ArrayElement)) {
+    } else if (v.is_array_of_tables() ||
+               (v.table_if() && v.as_table().origin() == toml::TableOrigin::ArrayElement)) {
       if (s.size() < 4 || s.substr(0, 2) != "[[" || s.substr(s.size() - 2) != "]]")
         return fail(path, "an array of tables should point at its [[header]]");
     } else if (v.table_if() && v.as_table().origin() == toml::TableOrigin::Header) {
-      if (s.size() < 3 || s.front() != '[' || s.back() != ']') return fail(path, "a table should point at its [header]");
+      if (s.size() < 3 || s.front() != '[' || s.back() != ']')
+        return fail(path, "a table should point at its [header]");
     }
     if (const std::string* str = v.string_if()) {
       const toml::ParseResult quoted = toml::parse("x = " + toml::quote_string(*str));
@@ -104,7 +107,8 @@ struct Checker {
         if (!value(item, item_path)) return false;
       }
     }
-    if (const toml::Table* t = v.table_if()) return table(*t, path, is_literal(v) ? v.span() : toml::Span{0, text.size()});
+    if (const toml::Table* t = v.table_if())
+      return table(*t, path, is_literal(v) ? v.span() : toml::Span{0, text.size()});
     return true;
   }
 
@@ -120,10 +124,12 @@ struct Checker {
       const toml::ParseResult k = toml::parse(slice(e.key_span) + " = 0");
       if (!k.ok() || k.root.size() != 1 || k.root.entries()[0].key != e.key)
         return fail(p, "the key's text does not read back as the key: " + slice(e.key_span));
-      if (is_literal(e.value) && e.key_span.end > e.value.span().begin) return fail(p, "value span before its key");
+      if (is_literal(e.value) && e.key_span.end > e.value.span().begin)
+        return fail(p, "value span before its key");
       if (const toml::Table* sub = e.value.table_if()) {
         const toml::TableOrigin o = sub->origin();
-        if ((o == toml::TableOrigin::Dotted || o == toml::TableOrigin::Implicit) && e.value.span() != e.key_span)
+        if ((o == toml::TableOrigin::Dotted || o == toml::TableOrigin::Implicit) &&
+            e.value.span() != e.key_span)
           return fail(p, "a table made by a key part should point at that part");
       }
       if (!value(e.value, p)) return false;
