@@ -144,6 +144,7 @@ const char* set_comma_locale() {
 TEST(TomlWriter, NumbersDoNotDependOnTheLocale) {
   const char* name = set_comma_locale();
   if (!name) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  std::printf("[ locale ] numbers checked under %s\n", name);
   EXPECT_EQ(format_float(0.25), "0.25");
   EXPECT_EQ(format_float_fixed(0.25, 4), "0.2500");
   EXPECT_EQ(format_float(1234567.5), "1234567.5");
