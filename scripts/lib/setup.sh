@@ -5,7 +5,7 @@ BUILD="${VELTA_BUILD:-$ROOT/build}"
 
 VELTA_PACKAGES=(
   cmake ninja-build g++ gcc make pkg-config
-  googletest libbenchmark-dev libfreetype-dev libpng-dev libcairo2-dev unicode-data
+  googletest libbenchmark-dev libfreetype-dev libpng-dev libcairo2-dev libjpeg-dev unicode-data
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   clang-14 libclang-rt-14-dev
   wine wine64 xvfb xauth x11-utils imagemagick

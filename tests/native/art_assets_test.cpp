@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,57 @@ TEST(AtlasDescription, ListsTheCellsTheSheetWasDrawnFor) {
     EXPECT_EQ(table.find("saida = " + list_text(a.saida) + "\n") != std::string::npos, !a.saida.empty())
         << a.name;
     EXPECT_NE(table.find("pes = " + std::to_string(a.pes) + "\n"), std::string::npos) << a.name;
+  }
+}
+
+// Width and height from a JPEG's frame header; {0, 0} when there is none.
+std::pair<int, int> jpeg_size(std::span<const std::uint8_t> b) {
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return {0, 0};
+  size_t i = 2;
+  while (i + 9 < b.size()) {
+    if (b[i] != 0xFF) return {0, 0};
+    const std::uint8_t m = b[i + 1];
+    const size_t len = (static_cast<size_t>(b[i + 2]) << 8) | b[i + 3];
+    const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (frame) return {(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+    i += 2 + len;
+  }
+  return {0, 0};
+}
+
+TEST(Wallpapers, TwelveJpegsOfTheScreenSizeAndModestWeight) {
+  const char* names[] = {"01_chuva_neon.jpg",        "02_tempestade_eletrica.jpg", "03_inverno_dourado.jpg",
+                         "04_neve_azul_gelo.jpg",    "05_outono_sakura.jpg",       "06_outono_classico.jpg",
+                         "07_lago_carpas.jpg",       "08_aguas_vivas.jpg",         "09_passaros_janela.jpg",
+                         "10_borboletas_jardim.jpg", "11_gatinho_sapo.jpg",        "12_cardume_lofi.jpg"};
+  for (const char* n : names) {
+    const auto bytes = embedded_file(std::string("wallpapers/") + n);
+    ASSERT_FALSE(bytes.empty()) << n;
+    EXPECT_EQ(jpeg_size(bytes), std::make_pair(1376, 768)) << n;
+    EXPECT_LT(bytes.size(), 300u * 1024) << n;  // all twelve live inside the executable
+  }
+}
+
+TEST(ProgramIcon, IsA32PixelRgbaPngAndAMultiSizeIco) {
+  Rgba icon;
+  ASSERT_TRUE(decode_png(embedded_file("icon/velta.png"), icon));
+  EXPECT_EQ(icon.width, 32);
+  EXPECT_EQ(icon.height, 32);
+  EXPECT_EQ(icon.alpha(0, 31), 0);  // a shape on a transparent ground, not a filled square
+  EXPECT_EQ(icon.alpha(16, 20), 255);
+
+  const auto ico = embedded_file("icon/velta.ico");
+  ASSERT_GE(ico.size(), 6u + 5 * 16);
+  EXPECT_EQ(ico[2], 1);  // type: icon
+  ASSERT_EQ(ico[4], 5);
+  const int expected[5] = {16, 24, 32, 48, 0};  // 0 stands for 256
+  for (int i = 0; i < 5; ++i) {
+    const std::uint8_t* e = &ico[6 + 16 * i];
+    EXPECT_EQ(e[0], expected[i]);
+    EXPECT_EQ(e[1], expected[i]);
+    const std::uint32_t size = e[8] | (e[9] << 8) | (e[10] << 16) | (static_cast<std::uint32_t>(e[11]) << 24);
+    const std::uint32_t offset = e[12] | (e[13] << 8) | (e[14] << 16) | (static_cast<std::uint32_t>(e[15]) << 24);
+    EXPECT_LE(static_cast<size_t>(offset) + size, ico.size()) << i;
   }
 }
 
