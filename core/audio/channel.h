@@ -1,0 +1,71 @@
+#pragma once
+// The command channel to the audio thread: unbounded, one sender (the main thread), one receiver, messages
+// in order. Dropping the sender closes it; the receiver then drains what is left and sees it closed.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "core/audio/message.h"
+
+namespace velta {
+
+using AudioClockPoint = std::chrono::steady_clock::time_point;
+
+enum class ReceiveStatus { Message, Timeout, Closed };
+
+struct ReceiveResult {
+  ReceiveStatus status = ReceiveStatus::Timeout;
+  AudioMessage message;
+};
+
+// What the audio thread's loop receives from; the channel's receiver, or a scripted one in tests.
+class AudioReceiver {
+ public:
+  virtual ~AudioReceiver() = default;
+  virtual ReceiveResult receive_until(AudioClockPoint deadline) = 0;
+};
+
+namespace detail {
+struct ChannelState {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<AudioMessage> queue;
+  bool sender_alive = true;
+  bool receiver_alive = true;
+};
+}  // namespace detail
+
+class AudioSender {
+ public:
+  explicit AudioSender(std::shared_ptr<detail::ChannelState> s) : state_(std::move(s)) {}
+  ~AudioSender();
+  AudioSender(const AudioSender&) = delete;
+  AudioSender& operator=(const AudioSender&) = delete;
+  // False when the receiver is gone.
+  bool send(const AudioMessage& m);
+
+ private:
+  std::shared_ptr<detail::ChannelState> state_;
+};
+
+class AudioChannelReceiver : public AudioReceiver {
+ public:
+  explicit AudioChannelReceiver(std::shared_ptr<detail::ChannelState> s) : state_(std::move(s)) {}
+  ~AudioChannelReceiver() override;
+  AudioChannelReceiver(const AudioChannelReceiver&) = delete;
+  AudioChannelReceiver& operator=(const AudioChannelReceiver&) = delete;
+  ReceiveResult receive_until(AudioClockPoint deadline) override;
+
+ private:
+  std::shared_ptr<detail::ChannelState> state_;
+};
+
+struct AudioChannel {
+  std::unique_ptr<AudioSender> sender;
+  std::unique_ptr<AudioChannelReceiver> receiver;
+};
+AudioChannel make_audio_channel();
+
+}  // namespace velta
