@@ -430,12 +430,12 @@ Cell squeegee_walk(int i) {
   c.draw = [i](cairo_t* cr) {
     const double phase = std::fmod(i * 2 / 6.0, 1.0);
     Pose p = walking(phase, 9, 3.5, 1.5);
-    p.x = 48;
+    p.x = 45;
     p.lean = 0.14;
     p.boots = true;
     p.bob += 1.0;
     const double push = 1.5 * std::sin(2 * kPi * phase);
-    const Pt blade{95 + push, 92};
+    const Pt blade{91 + push, 92};
     const Pt top = blade + Pt{-40, -40};
     p.near_hand = lerp(blade, top, 0.62);
     p.far_hand = lerp(blade, top, 0.84);
@@ -691,9 +691,9 @@ Cell shovel_exit(int k) {
         p.far = {-7, 0, -0.5};
         align_head(p, hat_x(kAnchorX[k]));
         Joints j = joints_of(p);
-        const Pt top = j.near_shoulder + Pt{-4, 4}, tip = top + Pt{30, -12};
-        p.near_hand = lerp(top, tip, 0.42);
-        p.far_hand = lerp(top, tip, 0.12);
+        const Pt top = j.near_shoulder + Pt{-5, 5}, tip = top + Pt{40, 3};
+        p.near_hand = lerp(top, tip, 0.34);
+        p.far_hand = lerp(top, tip, 0.1);
         p.near_hand_set = p.far_hand_set = true;
         p.far_arm_front = true;
         p.eyes = Eyes::Squeeze;
@@ -701,7 +701,7 @@ Cell shovel_exit(int k) {
         h.behind = [heap](cairo_t* cr, const Joints&) { heap(cr); };
         h.middle = [top, tip](cairo_t* cr, const Joints&) {
           shovel(cr, top, tip, 0.0, 3);
-          snow_crumbs(cr, tip + Pt{6, 8}, 6, 6, 5);
+          snow_crumbs(cr, tip + Pt{4, 7}, 5, 6, 5);
         };
         break;
       }
@@ -1131,10 +1131,10 @@ Cell raking(int i) {
   c.draw = [i](cairo_t* cr) {
     const double phase = std::fmod(i * 2 / 6.0, 1.0);
     Pose p = walking(phase, 9.5, 3.5, 1.4);
-    p.x = 44;
+    p.x = 41;
     p.lean = 0.15;
-    const double sweep = 4 * std::sin(2 * kPi * phase);
-    const Pt head{88 + sweep, 80};
+    const double sweep = 3 * std::sin(2 * kPi * phase);
+    const Pt head{83 + sweep, 80};
     const Pt top = head + Pt{-41, -25};
     p.near_hand = lerp(head, top, 0.55);
     p.far_hand = lerp(head, top, 0.82);
@@ -1147,13 +1147,13 @@ Cell raking(int i) {
       // The drift of leaves in front of the tines.
       Rng rng(500u + i % 3);
       for (int k = 0; k < 9; ++k) {
-        Pt lc{head.x + 9 + rng.range(0, 12), 90 - rng.range(0, 4)};
+        Pt lc{head.x + 9 + rng.range(0, 10), 90 - rng.range(0, 4)};
         leaf(cr, lc, rng.range(2.4, 3.4), rng.range(-0.6, 0.6), kLeaves[k % 4]);
       }
       fan_rake(cr, top, head);
       Rng fly(600u + i);
       for (int k = 0; k < 3; ++k) {
-        Pt lc{head.x + 12 + fly.range(0, 10), 84 - fly.range(4, 20)};
+        Pt lc{head.x + 10 + fly.range(0, 9), 84 - fly.range(4, 20)};
         leaf(cr, lc, fly.range(2.2, 3.0), fly.range(-1.5, 1.5), kLeaves[(k + i) % 4]);
       }
     };

@@ -1,6 +1,8 @@
 // tobbo_art: draws Tobbo's sprite sheet, writes its atlas description and draws the program icon.
 //   tobbo_art <assets folder> [review folder]
 // The review folder, when given, receives contact sheets for looking at the art (not committed).
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -289,6 +291,24 @@ void strips(cairo_surface_t* sheet, const std::string& dir) {
   cairo_surface_destroy(out);
 }
 
+// The sheet as the renderer recolours it for the bluish and golden snow palettes: near-white pixels
+// take the tint scaled by their luminance.
+void tinted(const Image& sheet, const std::string& dir) {
+  const double tints[2][3] = {{0.80, 0.91, 1.0}, {0.99, 0.90, 0.62}};
+  for (int t = 0; t < 2; ++t) {
+    Image img = sheet;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+      std::uint8_t* p = &img.rgba[i];
+      if (p[3] == 0) continue;
+      const bool near_white = p[0] > 217 && p[1] > 223 && p[2] > 229 && p[2] - p[0] <= 28;
+      if (!near_white) continue;
+      const double l = (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255.0;
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255.0, std::round(tints[t][c] * l * 255)));
+    }
+    write_file(dir + (t ? "/tinted_gold.png" : "/tinted_blue.png"), encode_png(img));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -307,6 +327,7 @@ int main(int argc, char** argv) {
   if (argc >= 3) {
     const std::string review = argv[2];
     contact_sheet(d.sheet, d.heads, review);
+    tinted(image_from_surface(d.sheet), review);
     strips(d.sheet, review);
     write_file(review + "/icon256.png", encode_png(draw_icon(256)));
     for (const auto& [cell, j] : d.heads) {
