@@ -1,6 +1,7 @@
 #include "scenes.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "paint.h"
 
@@ -46,31 +47,44 @@ void stars(cairo_t* cr, Rng& rng, int n, double y1, Rgb c, double amax) {
   }
 }
 
-// A pine: stacked triangles with a little snow on each tier when snowy.
+// A pine: stacked tiers with a little snow resting on each when snowy.
 void pine(cairo_t* cr, double x, double base, double h, Rgb c, Rgb snow, double snowy) {
   const int tiers = 4;
-  for (int t = 0; t < tiers; ++t) {
-    const double top = base - h + t * h * 0.2, bottom = base - h * 0.25 + t * h * 0.07 - (tiers - 1 - t) * h * 0.1;
-    const double w = h * (0.16 + t * 0.08);
-    cairo_move_to(cr, x, top);
-    cairo_line_to(cr, x + w, bottom);
-    cairo_curve_to(cr, x + w * 0.3, bottom - h * 0.03, x - w * 0.3, bottom - h * 0.03, x - w, bottom);
-    cairo_close_path(cr);
-    set(cr, c);
-    cairo_fill(cr);
-    if (snowy > 0) {
-      cairo_move_to(cr, x, top);
-      cairo_line_to(cr, x + w * 0.45, top + (bottom - top) * 0.45);
-      cairo_curve_to(cr, x + w * 0.1, top + (bottom - top) * 0.35, x - w * 0.1, top + (bottom - top) * 0.5,
-                     x - w * 0.5, top + (bottom - top) * 0.48);
-      cairo_close_path(cr);
-      set(cr, snow, snowy);
-      cairo_fill(cr);
-    }
-  }
   cairo_rectangle(cr, x - h * 0.025, base - h * 0.27, h * 0.05, h * 0.27);
   set(cr, c);
   cairo_fill(cr);
+  for (int t = 0; t < tiers; ++t) {
+    const double top = base - h + t * h * 0.19, bottom = base - h * 0.22 - (tiers - 1 - t) * h * 0.16;
+    const double w = h * (0.13 + t * 0.075);
+    auto tier = [&] {
+      cairo_move_to(cr, x, top);
+      cairo_curve_to(cr, x + w * 0.4, top + (bottom - top) * 0.5, x + w * 0.8, bottom - h * 0.02, x + w, bottom);
+      cairo_curve_to(cr, x + w * 0.3, bottom - h * 0.035, x - w * 0.3, bottom - h * 0.035, x - w, bottom);
+      cairo_curve_to(cr, x - w * 0.8, bottom - h * 0.02, x - w * 0.4, top + (bottom - top) * 0.5, x, top);
+      cairo_close_path(cr);
+    };
+    tier();
+    set(cr, c);
+    cairo_fill(cr);
+    if (snowy > 0) {
+      // Snow on the tier's upper slopes: the tier clipped to a band with a scalloped lower edge.
+      cairo_save(cr);
+      tier();
+      cairo_clip(cr);
+      const double d = (bottom - top);
+      cairo_move_to(cr, x - w * 1.2, top - 2);
+      cairo_line_to(cr, x + w * 1.2, top - 2);
+      cairo_line_to(cr, x + w * 1.2, top + d * 0.72);
+      for (int k = 4; k >= 0; --k) {
+        const double px = x - w * 1.2 + w * 2.4 * k / 4.0;
+        cairo_line_to(cr, px + w * 0.3, top + d * (0.55 + 0.12 * (k % 2)));
+      }
+      cairo_close_path(cr);
+      set(cr, snow, snowy);
+      cairo_fill(cr);
+      cairo_restore(cr);
+    }
+  }
 }
 
 // A roundish tree: a trunk and a cluster of foliage blobs.
@@ -294,7 +308,7 @@ void bolt(cairo_t* c, Rng& r, double x, double y, double angle, double len, doub
 
 void tempestade(cairo_t* cr, cairo_surface_t* sheet) {
   Rng rng(202);
-  vertical_gradient(cr, {hex(0x05081a), hex(0x0b1330), hex(0x182544), hex(0x22304c)}, 0, 600);
+  vertical_gradient(cr, {hex(0x05081a), hex(0x0b1330), hex(0x182544), hex(0x22304c), hex(0x141c30)}, 0, kH);
   glow(cr, 930, 330, 520, hex(0x8fb6ff), 0.35);  // cloud lit from within
   // Cloud banks.
   for (int layer = 0; layer < 3; ++layer) {
@@ -311,15 +325,17 @@ void tempestade(cairo_t* cr, cairo_surface_t* sheet) {
     });
   }
   // The bolt with its glow.
-  bloom(cr, 18, 1.6, [&](cairo_t* c) {
+  glow(cr, 950, 420, 260, hex(0xaecbff), 0.22);
+  soft(cr, 30, [&](cairo_t* c) { glow(c, 330, 200, 260, hex(0x9fb8ff), 0.35); }, 1.0, CAIRO_OPERATOR_ADD);
+  soft(cr, 16, [&](cairo_t* c) {
     Rng r(44);
-    set(c, hex(0xe8f1ff));
-    bolt(c, r, 940, 250, 0.08, 360, 3.0, 2);
-  });
-  bloom(cr, 10, 1.0, [&](cairo_t* c) {
-    Rng r(45);
-    set(c, hex(0xc8dcff), 0.7);
-    bolt(c, r, 300, 120, -0.2, 200, 1.6, 1);
+    set(c, hex(0xb8d0ff));
+    bolt(c, r, 940, 250, 0.08, 360, 9.0, 2);
+  }, 0.9, CAIRO_OPERATOR_ADD);
+  bloom(cr, 5, 1.4, [&](cairo_t* c) {
+    Rng r(44);
+    set(c, hex(0xf2f7ff));
+    bolt(c, r, 940, 250, 0.08, 360, 3.2, 2);
   });
   // Hills, a tree and a lit cottage.
   Rng hr(5);
@@ -344,10 +360,20 @@ void tempestade(cairo_t* cr, cairo_surface_t* sheet) {
       cairo_fill(c);
     });
   }
-  branch(cr, 1130, 700, 1120, 520, 0.05, 16, 6, hex(0x04070e));
-  branch(cr, 1122, 560, 1040, 470, -0.15, 7, 2, hex(0x04070e));
-  branch(cr, 1120, 540, 1210, 440, 0.12, 6, 2, hex(0x04070e));
-  branch(cr, 1180, 480, 1230, 420, 0.1, 3, 1, hex(0x04070e));
+  {
+    // A bare tree bent by the wind: branches split three times.
+    Rng tr(46);
+    std::function<void(double, double, double, double, double, int)> grow = [&](double x, double y, double a,
+                                                                                 double len, double w, int depth) {
+      const double x1 = x + std::sin(a) * len, y1 = y - std::cos(a) * len;
+      branch(cr, x, y, x1, y1, tr.range(-0.12, 0.12), w, w * 0.62, hex(0x04070e));
+      if (depth == 0) return;
+      const int kids = depth > 1 ? 2 : 3;
+      for (int k = 0; k < kids; ++k)
+        grow(x1, y1, a + tr.range(-0.7, 0.7) + 0.12, len * tr.range(0.58, 0.75), w * 0.62, depth - 1);
+    };
+    grow(1130, 690, 0.1, 120, 18, 4);
+  }
   soft(cr, 1.0, [&](cairo_t* c) { rain_streaks(c, rng, 1400, 0.22, hex(0xc9dcff), 0.3, 20, 50); });
   (void)sheet;
 }
@@ -394,14 +420,22 @@ void inverno_dourado(cairo_t* cr, cairo_surface_t* sheet) {
   // Pines on the left and right.
   Rng pr(12);
   for (int i = 0; i < 9; ++i) {
-    const double x = i < 5 ? pr.range(20, 360) : pr.range(1080, 1360), h = pr.range(120, 260);
-    pine(cr, x, pr.range(600, 720), h, hex(0x2c2440), hex(0xf7ead8), 0.9);
+    double x = i < 5 ? pr.range(20, 360) : pr.range(1060, 1360);
+    if (i >= 5 && x > 1090 && x < 1270) x = x < 1180 ? 1060 + (x - 1090) * 0.3 : 1290 + (x - 1180) * 0.7;
+    const double h = pr.range(120, 260);
+    pine(cr, x, pr.range(600, 720), h, hex(0x2c2440), hex(0xf7ead8), 0.95);
   }
   // A cabin with warm windows and a curl of smoke.
   {
     const double cx = 1180, cy = 640;
+    cairo_rectangle(cr, cx + 26, cy - 118, 16, 40);
+    set(cr, hex(0x3a2634));
+    cairo_fill(cr);
     cairo_rectangle(cr, cx - 60, cy - 56, 120, 62);
     set(cr, hex(0x3a2634));
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - 8, cy - 30, 18, 36);
+    set(cr, hex(0x24161e));
     cairo_fill(cr);
     cairo_move_to(cr, cx - 76, cy - 52);
     cairo_line_to(cr, cx, cy - 104);
@@ -415,9 +449,34 @@ void inverno_dourado(cairo_t* cr, cairo_surface_t* sheet) {
       set(c, hex(0xffbf5e));
       cairo_fill(c);
     });
+    // A snowman keeping the cabin company.
+    const double sx = 1010, sy = 668;
+    for (auto [dy, r] : {std::pair{0.0, 26.0}, std::pair{-36.0, 19.0}, std::pair{-63.0, 13.0}}) {
+      circle(cr, sx, sy + dy, r);
+      set(cr, hex(0xf7efe8));
+      cairo_fill(cr);
+      circle(cr, sx + r * 0.25, sy + dy + r * 0.2, r * 0.95);
+      set(cr, hex(0xb8b0cc), 0.35);
+      cairo_fill(cr);
+    }
+    circle(cr, sx - 4, sy - 66, 2);
+    circle(cr, sx + 5, sy - 66, 2);
+    set(cr, hex(0x2a2030));
+    cairo_fill(cr);
+    cairo_move_to(cr, sx, sy - 61);
+    cairo_line_to(cr, sx + 14, sy - 58);
+    cairo_line_to(cr, sx, sy - 57);
+    cairo_close_path(cr);
+    set(cr, hex(0xf08a3a));
+    cairo_fill(cr);
+    cairo_rectangle(cr, sx - 16, sy - 52, 32, 6);
+    set(cr, hex(0xc8403a));
+    cairo_fill(cr);
+    cairo_rectangle(cr, sx + 6, sy - 52, 7, 20);
+    cairo_fill(cr);
     soft(cr, 9, [&](cairo_t* c) {
       for (int k = 0; k < 6; ++k) {
-        circle(c, cx + 36 + k * 9 + std::sin(k) * 10, cy - 120 - k * 22, 10 + k * 3);
+        circle(c, cx + 34 + k * 9 + std::sin(k) * 10, cy - 130 - k * 22, 10 + k * 3);
         set(c, hex(0xf4e7e4), 0.18);
         cairo_fill(c);
       }
