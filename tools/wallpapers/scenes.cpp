@@ -505,7 +505,7 @@ void inverno_dourado(cairo_t* cr, cairo_surface_t* sheet) {
 
 void aurora(cairo_t* cr, cairo_surface_t* sheet) {
   Rng rng(404);
-  vertical_gradient(cr, {hex(0x020716), hex(0x06143a), hex(0x0b2650), hex(0x14395e)}, 0, 560);
+  vertical_gradient(cr, {hex(0x020716), hex(0x06143a), hex(0x0b2650), hex(0x14395e), hex(0x102c4a)}, 0, kH);
   stars(cr, rng, 700, 520, hex(0xe8f4ff), 0.9);
   // Aurora curtains: vertical strokes along a wavy band, green at the foot fading to violet.
   soft(cr, 10, [&](cairo_t* c) {
@@ -562,7 +562,7 @@ void aurora(cairo_t* cr, cairo_surface_t* sheet) {
 
 void sakura(cairo_t* cr, cairo_surface_t* sheet) {
   Rng rng(505);
-  vertical_gradient(cr, {hex(0x1d0f2c), hex(0x4a1f4e), hex(0x9a3f6e), hex(0xe88aa2), hex(0xf7c3c0)}, 0, 520);
+  vertical_gradient(cr, {hex(0x1d0f2c), hex(0x4a1f4e), hex(0x9a3f6e), hex(0xe88aa2), hex(0xf7c3c0)}, 0, 545);
   glow(cr, 690, 500, 520, hex(0xffd0d8), 0.4);
   // A distant mountain with a snowy cap.
   cairo_move_to(cr, 380, 520);
@@ -580,8 +580,16 @@ void sakura(cairo_t* cr, cairo_surface_t* sheet) {
   cairo_fill(cr);
   Rng hr(19);
   soft(cr, 2, [&](cairo_t* c) { ridge(c, hr, 530, 40, 2, hex(0x5a2a56)); });
-  // Still water with the sky in it.
+  // Still water with the sky and the mountain in it.
   vertical_gradient(cr, {hex(0xc9728e), hex(0x6a2e5a), hex(0x2a1232)}, 540, kH);
+  soft(cr, 5, [&](cairo_t* c) {
+    cairo_move_to(c, 380, 540);
+    cairo_curve_to(c, 560, 620, 620, 740, 700, 770);
+    cairo_curve_to(c, 780, 740, 840, 620, 1030, 540);
+    cairo_close_path(c);
+    set(c, hex(0x7a3a6a), 0.45);
+    cairo_fill(c);
+  });
   soft(cr, 3, [&](cairo_t* c) {
     Rng r(20);
     for (int i = 0; i < 90; ++i) {
@@ -591,8 +599,8 @@ void sakura(cairo_t* cr, cairo_surface_t* sheet) {
       cairo_fill(c);
     }
   });
-  cairo_rectangle(cr, 0, 536, kW, 6);
-  set(cr, hex(0x3a1838));
+  cairo_rectangle(cr, 0, 536, kW, 5);
+  set(cr, hex(0x5a2a56));
   cairo_fill(cr);
   // Cherry branches from the top corners with blossom clusters.
   const Rgb bark = hex(0x2a1222);
@@ -602,11 +610,11 @@ void sakura(cairo_t* cr, cairo_surface_t* sheet) {
   branch(cr, kW + 20, 60, 980, 120, 0.12, 24, 5, bark);
   branch(cr, 1200, 80, 1120, 220, -0.1, 8, 2, bark);
   auto blossoms = [&](double x0, double x1, double y0, double y1, int n, std::uint64_t seed) {
-    bloom(cr, 8, 0.5, [&](cairo_t* c) {
+    bloom(cr, 8, 0.25, [&](cairo_t* c) {
       Rng r(seed);
       for (int i = 0; i < n; ++i) {
         const double x = r.range(x0, x1), y = r.range(y0, y1), s = r.range(5, 11);
-        const Rgb col = mix(hex(0xffb7cf), hex(0xffe3ec), r.next());
+        const Rgb col = mix(hex(0xff9cc0), hex(0xffd3e2), r.next());
         for (int p = 0; p < 5; ++p) {
           const double a = p * 2 * kPi / 5 + r.range(0, 1);
           circle(c, x + std::cos(a) * s * 0.6, y + std::sin(a) * s * 0.6, s * 0.55);
