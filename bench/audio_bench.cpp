@@ -61,11 +61,6 @@ void BM_AudioLightRainSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioLightRainSecond)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace velta
-namespace velta {
-namespace {
-
 // The two halves of the busiest second: everything but the voices, and the four voices alone.
 void BM_AudioStormNoVoicesSecond(benchmark::State& state) {
   AudioEngine e = make_audio_engine(kAudioThreadSeed, calibrate_noise_gains(), builtin_lofi_clips());
