@@ -26,12 +26,18 @@ double chord_correction(double step) { return step > 1e-6 ? std::sqrt(step / std
 
 // Points of an arc of radii (rx, ry) about c from angle a0 to a1, both ends included. The ends stay
 // on the curve (straight sides meet them there); the points between are pushed out.
+// Successive points come from turning a unit vector by the step (one sine and cosine per arc).
 void arc(std::vector<Point>& pts, Point c, float rx, float ry, double a0, double a1, int pieces) {
-  const double k = chord_correction(std::fabs(a1 - a0) / pieces);
+  const double step = (a1 - a0) / pieces;
+  const double k = chord_correction(std::fabs(step));
+  const double cs = std::cos(step), sn = std::sin(step);
+  double ux = std::cos(a0), uy = std::sin(a0);
   for (int i = 0; i <= pieces; ++i) {
-    const double t = a0 + (a1 - a0) * i / pieces;
     const double f = i == 0 || i == pieces ? 1.0 : k;
-    pts.push_back({float(c.x + f * rx * std::cos(t)), float(c.y + f * ry * std::sin(t))});
+    pts.push_back({float(c.x + f * rx * ux), float(c.y + f * ry * uy)});
+    const double nx = ux * cs - uy * sn;
+    uy = ux * sn + uy * cs;
+    ux = nx;
   }
 }
 
@@ -103,6 +109,7 @@ double signed_area2(std::span<const Point> poly) noexcept {
 
 int circle_segments(float device_radius) noexcept {
   if (!(device_radius > 0.1f)) return 8;
+  if (!(device_radius < 1e6f)) return 512;
   const double tolerance = 0.1;
   const double step = 2 * std::acos(std::max(1 - tolerance / device_radius, -1.0));
   int n = int(std::ceil(2 * kPi / step));
@@ -116,10 +123,15 @@ void append_ellipse(PolygonSet& out, Point c, float rx, float ry, float scale, b
   if (!(rx > 0) || !(ry > 0) || !finite(c)) return;
   const int n = circle_segments(std::max(rx, ry) * scale);
   const std::size_t first = out.points.size();
-  const double k = chord_correction(2 * kPi / n);
+  const double step = 2 * kPi / n;
+  const double k = chord_correction(step);
+  const double cs = std::cos(step), sn = std::sin(step);
+  double ux = 1, uy = 0;
   for (int i = 0; i < n; ++i) {
-    const double t = 2 * kPi * i / n;
-    out.points.push_back({float(c.x + k * rx * std::cos(t)), float(c.y + k * ry * std::sin(t))});
+    out.points.push_back({float(c.x + k * rx * ux), float(c.y + k * ry * uy)});
+    const double nx = ux * cs - uy * sn;
+    uy = ux * sn + uy * cs;
+    ux = nx;
   }
   close_oriented(out, first, hole);
 }

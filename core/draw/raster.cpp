@@ -53,13 +53,6 @@ void CoverageRaster::add(const PolygonSet& polygons, const Transform& t) {
   }
 }
 
-void CoverageRaster::add_polygon(std::span<const Point> pts) {
-  PolygonSet one;
-  one.points.assign(pts.begin(), pts.end());
-  one.close_polygon();
-  add(one, Transform::identity());
-}
-
 bool CoverageRaster::accumulate() {
   if (edges_.empty() || width_ == 0 || height_ == 0) {
     edges_.clear();

@@ -20,7 +20,6 @@ class CoverageRaster {
   void begin(int width, int height) noexcept;
   // Adds closed polygons, mapped by `t` to grid coordinates. Allocates; callers catch bad_alloc.
   void add(const PolygonSet& polygons, const Transform& t);
-  void add_polygon(std::span<const Point> grid_points);
 
   // Accumulates the edges added since `begin`, then calls fn(y, x, n, coverage) for every row stretch
   // that may be covered (coverage[i] in 0..1 belongs to pixel x + i). Allocates; callers catch.

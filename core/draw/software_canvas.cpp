@@ -59,8 +59,12 @@ struct Sampler {
   int x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;  // inclusive
 
   Premul at(float u, float v) const noexcept {
-    const float fx = std::clamp(u - 0.5f, float(x_lo) - 1, float(x_hi) + 1);
-    const float fy = std::clamp(v - 0.5f, float(y_lo) - 1, float(y_hi) + 1);
+    // Limited to the texel range (NaN too) before anything becomes an integer.
+    float fx = u - 0.5f, fy = v - 0.5f;
+    if (!(fx >= float(x_lo) - 1)) fx = float(x_lo) - 1;
+    if (!(fx <= float(x_hi) + 1)) fx = float(x_hi) + 1;
+    if (!(fy >= float(y_lo) - 1)) fy = float(y_lo) - 1;
+    if (!(fy <= float(y_hi) + 1)) fy = float(y_hi) + 1;
     const float flx = std::floor(fx), fly = std::floor(fy);
     const float tx = fx - flx, ty = fy - fly;
     const int ix = int(flx), iy = int(fly);
@@ -125,6 +129,7 @@ void build_lut(std::span<const GradientStop> stops, std::array<Premul, 256>& lut
   std::array<GradientStop, 16> s{};
   const std::size_t n = std::min<std::size_t>(stops.size(), s.size());
   std::copy_n(stops.begin(), n, s.begin());
+  for (std::size_t i = 0; i < n; ++i) s[i].position = s[i].position >= 0 ? std::min(s[i].position, 1.0f) : 0;
   std::stable_sort(s.begin(), s.begin() + std::ptrdiff_t(n),
                    [](const GradientStop& a, const GradientStop& b) { return a.position < b.position; });
   for (int i = 0; i < 256; ++i) {
@@ -221,18 +226,17 @@ void paint_row(std::uint32_t* row, int x, int n, const float* cov, float k, int 
   using Kind = SoftwareShader::Kind;
   std::uint32_t* d = row + x;
   if (s.kind == Kind::solid) {
+    // One premultiplied word scaled by the 8-bit coverage, then source-over.
     const Premul c = s.solid;
-    const std::uint32_t opaque = pack(c.r, c.g, c.b, c.a);
-    const bool is_opaque = c.a >= 254.999f;
+    const std::uint32_t src = pack(c.r, c.g, c.b, c.a);
     for (int i = 0; i < n; ++i) {
       const float v = cov[i] * k;
       if (v < kMinCoverage) continue;
-      if (v >= 0.999f) {
-        if (is_opaque) d[i] = opaque;
-        else blend(d[i], c.r, c.g, c.b, c.a);
-      } else {
-        blend(d[i], c.r * v, c.g * v, c.b * v, c.a * v);
-      }
+      const std::uint32_t cv = std::uint32_t(v * 255 + 0.5f);
+      if (cv == 0) continue;
+      const std::uint32_t px = cv >= 255 ? src : pixel_ops::scale(src, cv);
+      const std::uint32_t pa = px >> 24;
+      d[i] = pa == 255 ? px : px + pixel_ops::scale(d[i], 255 - pa);
     }
     return;
   }
@@ -254,7 +258,9 @@ void paint_row(std::uint32_t* row, int x, int n, const float* cov, float k, int 
           t = (p.x - s.start.x) * s.axis.x + (p.y - s.start.y) * s.axis.y;
         }
       }
-      const int idx = int(std::clamp(t, 0.0f, 1.0f) * 255 + 0.5f);
+      if (!(t >= 0)) t = 0;  // NaN too
+      if (t > 1) t = 1;
+      const int idx = int(t * 255 + 0.5f);
       c = s.lut[std::size_t(idx)];
     } else {
       c = s.sampler.at(p.x, p.y);
@@ -283,7 +289,8 @@ void SoftwareCanvas::fill_rect(const Rect& r, const Paint& paint) noexcept {
     SoftwareShader s;
     s.solid = c;
     try {
-      std::vector<float> cols(std::size_t(cx1 - cx0));
+      std::vector<float>& cols = row_cover_;
+      cols.resize(std::size_t(cx1 - cx0));
       for (int i = cx0; i < cx1; ++i)
         cols[std::size_t(i - cx0)] = std::min(x1, float(i + 1)) - std::max(x0, float(i));
       for (int j = cy0; j < cy1; ++j) {
@@ -437,15 +444,16 @@ namespace {
 bool source_mapping(const Surface& img, const Rect& dst, const Rect& src, Sampler& sampler, Transform& dst_to_image) {
   const float dw = dst.width(), dh = dst.height(), sw = src.width(), sh = src.height();
   if (!(std::fabs(dw) > 0) || !(std::fabs(dh) > 0) || !(sw > 0) || !(sh > 0)) return false;
-  const int x_lo = std::max(int(std::floor(src.left)), 0);
-  const int y_lo = std::max(int(std::floor(src.top)), 0);
-  const int x_hi = std::min(int(std::ceil(src.right)), img.width()) - 1;
-  const int y_hi = std::min(int(std::ceil(src.bottom)), img.height()) - 1;
+  const float w = float(img.width()), h = float(img.height());
+  const int x_lo = int(std::floor(std::clamp(src.left, 0.0f, w)));
+  const int y_lo = int(std::floor(std::clamp(src.top, 0.0f, h)));
+  const int x_hi = int(std::ceil(std::clamp(src.right, 0.0f, w))) - 1;
+  const int y_hi = int(std::ceil(std::clamp(src.bottom, 0.0f, h))) - 1;
   if (x_hi < x_lo || y_hi < y_lo) return false;
   sampler = {img.pixels().data, img.width(), x_lo, x_hi, y_lo, y_hi};
   const float sx = sw / dw, sy = sh / dh;
   dst_to_image = {sx, 0, 0, sy, src.left - dst.left * sx, src.top - dst.top * sy};
-  return true;
+  return std::isfinite(sx) && std::isfinite(sy) && std::isfinite(dst_to_image.dx) && std::isfinite(dst_to_image.dy);
 }
 
 }  // namespace
@@ -515,8 +523,10 @@ Status SoftwareCanvas::draw_sprites(const Image& atlas, const SpriteList& sprite
       bx0 = std::min(bx0, p.x), bx1 = std::max(bx1, p.x), by0 = std::min(by0, p.y), by1 = std::max(by1, p.y);
     }
     if (!(bx1 > 0) || !(by1 > 0) || !(bx0 < W) || !(by0 < H)) continue;
-    const int y_start = std::max(int(std::floor(by0)), 0), y_end = std::min(int(std::ceil(by1)), H);
-    const int x_min = std::max(int(std::floor(bx0)), 0), x_max = std::min(int(std::ceil(bx1)), W);
+    const int y_start = int(std::floor(std::clamp(by0, 0.0f, float(H))));
+    const int y_end = int(std::ceil(std::clamp(by1, 0.0f, float(H))));
+    const int x_min = int(std::floor(std::clamp(bx0, 0.0f, float(W))));
+    const int x_max = int(std::ceil(std::clamp(bx1, 0.0f, float(W))));
     // Tint factors on a 0..256 scale; rgb factors never exceed alpha's, so results stay premultiplied.
     pixel_ops::Tint tint;
     tint.a = std::uint32_t(a * 256 + 0.5f);
@@ -592,6 +602,8 @@ void SoftwareCanvas::draw_text(std::string_view utf8, const TextStyle& style, co
   const Premul c = premul(colour);
   const Point centre = transform_.apply({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
   const float max_width = std::fabs(box.width()) * g;
+  // Text is placed in whole pixels: far away (or NaN) it cannot show.
+  if (!(std::fabs(centre.x) < 1e6f && std::fabs(centre.y) < 1e6f)) return;
   try {
     const auto lines = wrap_lines(utf8, max_width, [&](std::string_view s) {
       float advance = 0;
@@ -603,6 +615,7 @@ void SoftwareCanvas::draw_text(std::string_view utf8, const TextStyle& style, co
       if (lines[i].empty() || !font_->render(lines[i], px, style.weight, mask_)) continue;
       if (mask_.coverage.size() < std::size_t(mask_.width) * std::size_t(mask_.height)) continue;
       const float baseline = top + line_height * float(i) + metrics.line_gap / 2 + metrics.ascent;
+      if (!(std::fabs(baseline) < 2e6f) || !(std::fabs(mask_.advance) < 2e6f)) continue;
       const int ox = int(std::lround(centre.x - mask_.advance / 2)) - mask_.origin_x;
       const int oy = int(std::lround(baseline)) - mask_.origin_y;
       for (int my = 0; my < mask_.height; ++my) {

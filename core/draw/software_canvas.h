@@ -69,6 +69,7 @@ class SoftwareCanvas final : public Canvas {
   bool invertible_ = true;
   float scale_ = 1;
   PolygonSet scratch_;
+  std::vector<float> row_cover_;
   CoverageRaster raster_;
   GlyphMask mask_;
 };

@@ -207,6 +207,33 @@ TEST(SoftwareCanvas, ClipsAtTheBufferEdges) {
   EXPECT_EQ(huge.alpha(63, 63), 255u);
 }
 
+TEST(SoftwareCanvas, IgnoresNonFiniteAndFarAwayInput) {
+  // Inputs the fuzzer found: each must neither crash nor draw garbage.
+  const float inf = INFINITY, nan = NAN;
+  const Surface img = quad_image();
+  const GradientStop bad_stops[] = {{nan, kWhite}, {inf, {1, 0, 0, 1}}};
+  Fixture f;
+  Result<Image> image = f.canvas().create_image(img.pixels());
+  ASSERT_TRUE(image.is_ok());
+  f.canvas().fill_ellipse({30, 30}, inf, inf, kWhite);
+  f.canvas().draw_image(*image, {0, 0, 64, 64}, {-inf, nan, inf, 1e30f}, 1);
+  f.canvas().draw_image(*image, {-1e38f, -1e38f, 1e38f, 1e38f}, {0, 0, 2, 2}, 1);
+  SpriteList sprites;
+  sprites.add({-1e30f, -1e30f, 1e30f, 1e30f}, {0, 0, 2, 2}, kWhite, Transform::identity());
+  sprites.add({0, 0, 4, 4}, {0, 0, 2, 2}, kWhite, {1e-30f, 0, 0, 1e-30f, 0, 0});
+  sprites.add({0, 0, 4, 4}, {0, 0, 2, 2}, kWhite, {1, 0, 0, 1, -inf, 3});
+  EXPECT_TRUE(f.canvas().draw_sprites(*image, sprites).is_ok());
+  f.canvas().fill_rect({0, 0, 64, 64}, Paint::linear({nan, 0}, {inf, 0}, bad_stops));
+  f.canvas().fill_rect({0, 0, 64, 64}, Paint::radial({0, 0}, nan, 1, bad_stops));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const std::uint32_t p = f.surface.at(x, y);
+      ASSERT_LE(pixel_red(p), pixel_alpha(p));
+      ASSERT_LE(pixel_green(p), pixel_alpha(p));
+      ASSERT_LE(pixel_blue(p), pixel_alpha(p));
+    }
+}
+
 TEST(SoftwareCanvas, DrawsNothingAtZeroOpacity) {
   const Colour clear{1, 0, 0, 0};
   GradientStop stops[] = {{0, clear}, {1, {0, 1, 0, 0}}};
@@ -528,6 +555,12 @@ TEST(SoftwareCanvas, TextIsCentredAndWrappedInItsBox) {
   s.canvas().set_transform(Transform::scale(2, 2, {50, 30}));
   s.canvas().draw_text("abcd", {10, 400}, {40, 20, 60, 40}, kWhite);
   EXPECT_NEAR(s.alpha_sum(), 40 * 14, 0.5);
+  // Text placed far off the surface is skipped.
+  Fixture far(100, 60, &font);
+  far.canvas().draw_text("abcd", {10, 400}, {1e30f, 0, 3e30f, 60}, kWhite);
+  far.canvas().set_transform({1, 0, 0, 1, NAN, 0});
+  far.canvas().draw_text("abcd", {10, 400}, {0, 0, 100, 60}, kWhite);
+  EXPECT_EQ(far.alpha_sum(), 0);
   // Nothing for empty text, a transparent colour, or without a font.
   Fixture n(100, 60, &font);
   n.canvas().draw_text("", kTextSmall, {0, 0, 100, 60}, kWhite);
