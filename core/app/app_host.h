@@ -1,0 +1,48 @@
+#pragma once
+// What the frame driver and the run-state rules ask of the platform: the clock, the surfaces and overlay
+// windows, the control window's timers, the tray and the audio link. The Windows program implements it;
+// tests and benchmarks use fakes.
+#include <cstdint>
+
+#include "core/render/frame_scene.h"
+#include "core/sim/frame_sounds.h"
+#include "core/sim/scene.h"
+#include "core/util/result.h"
+
+namespace velta {
+
+class AppHost {
+ public:
+  virtual ~AppHost() = default;
+
+  // The performance counter now.
+  virtual std::int64_t counter_now() = 0;
+
+  // Whether the scene's overlay window still exists.
+  virtual bool window_alive(const MonitorScene& scene) = 0;
+  // Makes sure the scene has a renderer; true when it has one afterwards.
+  virtual bool ensure_renderer(MonitorScene& scene, bool realistic) = 0;
+  // Draws and presents one frame on the scene's renderer (which exists). A failure's code is an HRESULT,
+  // 0 for a lost device.
+  virtual Status draw_frame(MonitorScene& scene, const FrameScene& frame) = 0;
+  // Clears the scene's surface to a transparent frame and presents it.
+  virtual Status present_blank_frame(MonitorScene& scene) = 0;
+  // Destroys the scene's overlay window (its layer mode is not none).
+  virtual void destroy_overlay_window(MonitorScene& scene) = 0;
+
+  // Arms the frame timer to fire once after the relative due time; false when that failed.
+  virtual bool arm_frame_timer(std::int64_t due_100ns) = 0;
+  // Starts the repeating 250 ms surface retry timer (timer 1).
+  virtual void start_retry_timer() = 0;
+  // Starts (repeating, 1,000 ms) or stops the pause-poll timer (timer 4).
+  virtual void set_poll_timer(bool on) = 0;
+
+  // The error pause: the paused tooltip and the balloon saying drawing failed, when the tray icon exists.
+  virtual void show_error_pause() = 0;
+  // The run state changed: the audio thread is told.
+  virtual void run_state_changed() = 0;
+  // The frame's sound events, sent once per frame.
+  virtual void send_sound_events(const FrameSounds& sounds) = 0;
+};
+
+}  // namespace velta

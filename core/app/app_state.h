@@ -1,0 +1,73 @@
+#pragma once
+// The animation process's one record, owned by the main thread and passed by reference to the frame
+// driver and the run-state rules. Nothing in it is locked.
+//
+// The split with the Windows program: this record holds everything the decisions read or write, and
+// refers to platform objects only through opaque values (window and monitor handles as std::uintptr_t,
+// each scene's surface as a SceneRenderer it owns). The objects that only the Windows side touches (the
+// frame timer, the tray icon, the folder watch, the worker threads, the audio channel) live in the
+// Windows program's own record beside it, and everything core asks of them goes through AppHost.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/diagnostic_log.h"
+#include "core/settings/options.h"
+#include "core/sim/scene.h"
+
+namespace velta {
+
+// Decided by the automatic pause rules; applies to all monitors.
+enum class PauseState : std::uint8_t { Paused = 0, Muted = 1, Running = 2 };
+
+// Rest mode as the frame driver and the run state see it; rest mode adds the rest of its state here.
+struct RestModeState {
+  bool active = false;
+  float fade = 0;  // 0..1, rises while active, falls after
+};
+
+// Rest mode shows while it is on or still fading out.
+inline bool rest_shows(const RestModeState& rest) { return rest.active || rest.fade > 0.02f; }
+
+// Frame timing. Counter values are readings of the performance counter; all arithmetic on them is signed
+// and saturating.
+struct FramePacing {
+  std::int64_t frequency = 1;      // counter ticks per second, at least 1
+  std::int64_t frame_start = 0;    // reading at the start of the current or last frame
+  std::int64_t next_deadline = 0;  // reading at which the next frame is due
+  std::uint32_t timer_failures = 0;  // failures in a row to arm the frame timer (0..2)
+  std::uint32_t retry_count = 0;     // ticks of the surface retry timer
+  // The animation clock in seconds. A double: a float stops taking 60 Hz steps after a few days of
+  // running (and is coarse long before), which would freeze the animations.
+  double clock = 0;
+  bool timer_armed = false;
+  bool frames_running = false;
+  bool surfaces_blank = false;
+  bool retry_timer_on = false;
+};
+
+struct AppState {
+  OptionValues settings;
+  std::string settings_text;  // the settings-file text last read or written
+  std::vector<MonitorScene> scenes;
+  FramePacing pacing;
+  RestModeState rest;
+  PauseState pause_state = PauseState::Running;
+  std::optional<DiagnosticLog> diagnostics;
+  std::vector<std::uintptr_t> covered_monitors;  // monitors covered by a full-screen window
+  std::vector<std::string> pause_list;           // normalised program names of the pause list
+  std::uintptr_t control_window = 0;             // the hidden control window
+
+  bool on_battery = false;
+  bool session_inactive = false;
+  bool paused = false;  // by the user or the error pause
+  bool quit_requested = false;
+  bool settings_invalid = false;
+  bool mascot_images_failed = false;
+  bool sound_failure_shown = false;
+  bool display_required = false;
+  bool preview_active = false;
+};
+
+}  // namespace velta

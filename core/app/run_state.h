@@ -1,0 +1,48 @@
+#pragma once
+// Which monitors animate now, and the two recovery paths of the surfaces: the 250 ms retry timer and the
+// error pause. The pause-poll timer follows the settings and the session here too.
+#include <vector>
+
+#include "core/app/app_host.h"
+#include "core/app/app_state.h"
+
+namespace velta {
+
+// Whether a monitor with this covered flag animates now: never while the session is inactive; always
+// while rest mode shows; otherwise unless paused (by the user, the error pause or the pause rules) or
+// covered by a full-screen window while that pauses.
+bool animation_active(const AppState& app, bool covered);
+
+// Recomputes every scene's active flag; a scene that stops animating is cleared once to a transparent
+// frame (a failure drops its renderer for the retry timer). The audio thread is told.
+void refresh_run_state(AppState& app, AppHost& host);
+
+// Pauses the program after repeated failures to draw or to arm the frame timer, and tells the user.
+void enter_error_pause(AppState& app, AppHost& host);
+
+// Starts the surface retry timer with a fresh count.
+void start_retry_timer(AppState& app, AppHost& host);
+// Starts it unless it runs.
+void ensure_retry_timer(AppState& app, AppHost& host);
+
+// The layer every overlay window should be in: above all while rest mode shows, else the setting.
+LayerMode wanted_layer(const AppState& app);
+
+// Starts the retry timer when a scene lacks its surface: no renderer, no window, a window in another
+// layer than the wanted one, or a window that no longer exists.
+void check_surfaces(AppState& app, AppHost& host);
+
+// Makes a renderer for every scene (the retry timer takes over what fails), then recomputes the run
+// state.
+void recreate_all_surfaces(AppState& app, AppHost& host);
+
+// Empties the scene list for a rebuild: every renderer released, every overlay window destroyed; the
+// piles are kept for the new scenes.
+std::vector<SceneCarryOver> take_down_surfaces(AppState& app, AppHost& host);
+
+// Whether the pause rules need polling: some rule looks at the foreground program or the idle time, and
+// the session is active.
+bool poll_timer_wanted(const AppState& app);
+void update_poll_timer(AppState& app, AppHost& host);
+
+}  // namespace velta

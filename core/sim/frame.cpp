@@ -1,0 +1,123 @@
+#include "core/sim/frame.h"
+
+#include <cmath>
+
+#include "core/app/pacing.h"
+#include "core/app/run_state.h"
+#include "core/render/frame_scene.h"
+
+namespace velta {
+namespace {
+
+// The drawing input of one scene. A scene that is frozen while rest mode shows keeps only the backdrop
+// and the texts, so it gets no weather.
+FrameScene fill_frame_scene(const MonitorScene& scene, const OptionValues& settings, double clock,
+                            bool simulated) {
+  FrameScene f;
+  f.time = clock;
+  f.settings = &settings;
+  if (simulated) {
+    f.particles = scene.weather.sprites;
+    if (scene.weather.has_bolt) {
+      f.lightning = &scene.weather.bolt;
+      f.lightning_brightness = scene.weather.brightness;
+    }
+  }
+  f.particle_opacity = static_cast<float>(settings.opacity) / 100.0f;
+  const SceneSize size = scene_size(scene);
+  f.width = static_cast<float>(size.width);
+  f.height = static_cast<float>(size.height);
+  f.scale = scene.scale;
+  return f;
+}
+
+// Counts a draw's outcome: a success clears the count; a failure drops the renderer and, before the third
+// in a row, makes it again at once after a lost device or leaves it to the retry timer.
+void account_draw(MonitorScene& scene, const Status& drawn, bool realistic, AppHost& host, FrameOutput& out) {
+  if (drawn) {
+    scene.draw_failures = 0;
+    return;
+  }
+  ++scene.draw_failures;
+  scene.renderer.reset();
+  if (scene.draw_failures >= kDrawFailuresToPause) {
+    out.error_pause = true;
+  } else if (drawn.error().code == 0) {  // device lost
+    if (!host.ensure_renderer(scene, realistic)) out.retry_surfaces = true;
+  } else {
+    out.retry_surfaces = true;
+  }
+}
+
+}  // namespace
+
+FrameTimeSteps frame_time_steps(double dt) {
+  FrameTimeSteps t;
+  t.dt = dt;
+  t.dt_01 = clamp_step(dt, 0.1f);
+  t.dt_008 = clamp_step(dt, 0.08f);
+  t.dt_005 = clamp_step(dt, 0.05f);
+  t.valid = dt > 0 && std::isfinite(dt);
+  return t;
+}
+
+FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
+  FrameOutput out;
+  FramePacing& pacing = app.pacing;
+
+  // Time. The clock only moves forward.
+  const std::int64_t start = host.counter_now();
+  const FrameTimeSteps steps = frame_time_steps(counter_seconds(pacing.frame_start, start, pacing.frequency));
+  pacing.frame_start = start;
+  if (steps.valid) pacing.clock += steps.dt;
+
+  const OptionValues settings = app.settings;
+  const bool frozen = app.paused || app.pause_state == PauseState::Paused || app.session_inactive;
+  const bool rest = rest_shows(app.rest);
+  const bool realistic = settings.style == VisualStyle::Realistic;
+
+  for (MonitorScene& scene : app.scenes) {
+    const bool held = frozen || (scene.covered && settings.pause_fullscreen);
+    if (held && !rest) continue;
+    const bool simulated = !held;
+    if (simulated) {
+      WeatherSim& weather = scene.weather;
+      if (steps.valid && weather.width > 0 && weather.height > 0) {
+        step_precipitation(weather, steps.dt_01);
+        step_lightning(weather, steps.dt_01);
+      }
+    }
+    // Thunder on the first frame of a bolt, once for all monitors.
+    const bool bolt_now = simulated && scene.weather.has_bolt;
+    if (bolt_now && !scene.bolt_last_frame) out.sounds.raise(kThunderSoundTag);
+    scene.bolt_last_frame = bolt_now;
+    out.particles += scene.weather.sprites.size();
+
+    if (scene.layer.mode == LayerMode::None || !host.window_alive(scene)) {
+      scene.renderer.reset();
+      continue;
+    }
+    if (!scene.renderer) continue;  // the retry timer brings it back
+    const FrameScene frame = fill_frame_scene(scene, settings, pacing.clock, simulated);
+    account_draw(scene, host.draw_frame(scene, frame), realistic, host, out);
+  }
+
+  host.send_sound_events(out.sounds);
+  if (out.error_pause) {
+    enter_error_pause(app, host);
+  } else if (out.retry_surfaces) {
+    ensure_retry_timer(app, host);
+  }
+
+  if (app.diagnostics) {
+    const std::int64_t now = host.counter_now();
+    const auto work_ms = static_cast<float>(counter_seconds(start, now, pacing.frequency) * 1000.0);
+    if (auto line = diagnostic_log_step(*app.diagnostics, work_ms, now, pacing.frequency, out.particles))
+      write_diagnostic_line(fs, app.diagnostics->path, line->text());
+  }
+  pacing.next_deadline = next_deadline(pacing.next_deadline, start, frame_interval(app));
+  arm_frame_timer(app, host);
+  return out;
+}
+
+}  // namespace velta

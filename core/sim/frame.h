@@ -1,0 +1,38 @@
+#pragma once
+// The frame driver: advances the whole animation by one frame. The main loop calls run_frame each time
+// the frame timer fires; it steps every monitor's scene, draws each one through the host, sends the
+// frame's sound events, and arms the timer for the next deadline.
+#include <cstdint>
+
+#include "core/app/app_host.h"
+#include "core/app/app_state.h"
+#include "core/platform/fs.h"
+#include "core/sim/frame_sounds.h"
+
+namespace velta {
+
+// The time steps of one frame, each module integrating its own clamp of the frame time.
+struct FrameTimeSteps {
+  double dt = 0;       // the frame time as measured
+  float dt_01 = 0;     // piles, mascot, pointer effects, weather, lightning, window surfaces, decorations
+  float dt_008 = 0;    // koi, kitten, neon fish
+  float dt_005 = 0;    // jellyfish, songbirds, butterflies
+  bool valid = false;  // the frame time is positive and finite: gates the piles, the mascot walk, the
+                       // weather and the pointer effects
+};
+FrameTimeSteps frame_time_steps(double dt);
+
+// Draw failures in a row on one monitor that pause the program.
+inline constexpr std::uint32_t kDrawFailuresToPause = 3;
+
+struct FrameOutput {
+  FrameSounds sounds;
+  std::uint64_t particles = 0;   // precipitation particles of every processed scene
+  bool error_pause = false;      // the frame entered the error pause
+  bool retry_surfaces = false;   // the frame asked for the surface retry
+};
+
+// One frame. The clock is the host's counter; the diagnostic log (when open) is written through fs.
+FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs = real_fs());
+
+}  // namespace velta

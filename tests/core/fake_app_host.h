@@ -1,0 +1,95 @@
+#pragma once
+// A recording AppHost for the frame driver and run-state tests: a counter the test moves, surfaces that
+// draw (or fail) as told, and a log of every timer, notice and sound request.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/app/app_host.h"
+#include "core/app/app_state.h"
+
+namespace velta::testing {
+
+struct FakeRenderer : SceneRenderer {};
+
+struct DrawnFrame {
+  std::uintptr_t monitor = 0;
+  std::size_t particles = 0;
+  bool lightning = false;
+  float width = 0;
+  float height = 0;
+  double time = 0;
+};
+
+class FakeAppHost : public AppHost {
+ public:
+  std::int64_t now = 0;            // the counter's next reading
+  std::int64_t ticks_per_read = 0;  // how far each reading moves the counter
+
+  std::map<std::uintptr_t, bool> window_gone;  // monitors whose overlay window no longer exists
+  bool renderer_ok = true;                     // what ensure_renderer achieves
+  // The outcome of each draw by monitor; success when unset.
+  std::function<Status(std::uintptr_t monitor)> draw_result;
+  bool blank_ok = true;
+  bool timer_ok = true;
+
+  std::vector<DrawnFrame> drawn;
+  std::vector<std::uintptr_t> ensured;
+  std::vector<std::uintptr_t> blanked;
+  std::vector<std::uintptr_t> destroyed;
+  std::vector<std::int64_t> timer_due;
+  int retry_starts = 0;
+  std::vector<bool> poll_timer;
+  int error_pauses = 0;
+  int run_state_changes = 0;
+  std::vector<FrameSounds> sounds;
+
+  std::int64_t counter_now() override {
+    const std::int64_t v = now;
+    now += ticks_per_read;
+    return v;
+  }
+  bool window_alive(const MonitorScene& scene) override { return !window_gone[scene.monitor]; }
+  bool ensure_renderer(MonitorScene& scene, bool) override {
+    ensured.push_back(scene.monitor);
+    if (renderer_ok && !scene.renderer) scene.renderer = std::make_unique<FakeRenderer>();
+    return renderer_ok;
+  }
+  Status draw_frame(MonitorScene& scene, const FrameScene& f) override {
+    drawn.push_back({scene.monitor, f.particles.size(), f.lightning != nullptr, f.width, f.height, f.time});
+    return draw_result ? draw_result(scene.monitor) : Status::ok();
+  }
+  Status present_blank_frame(MonitorScene& scene) override {
+    blanked.push_back(scene.monitor);
+    return blank_ok ? Status::ok() : Status(SysError{0x80004005u, "blank"});
+  }
+  void destroy_overlay_window(MonitorScene& scene) override { destroyed.push_back(scene.monitor); }
+  bool arm_frame_timer(std::int64_t due_100ns) override {
+    timer_due.push_back(due_100ns);
+    return timer_ok;
+  }
+  void start_retry_timer() override { ++retry_starts; }
+  void set_poll_timer(bool on) override { poll_timer.push_back(on); }
+  void show_error_pause() override { ++error_pauses; }
+  void run_state_changed() override { ++run_state_changes; }
+  void send_sound_events(const FrameSounds& s) override { sounds.push_back(s); }
+};
+
+// A scene over the monitor rectangle, with an overlay window above all and a renderer.
+inline MonitorScene test_scene(std::uintptr_t monitor, ScreenRect rect, bool primary = false) {
+  MonitorScene scene;
+  scene.monitor = monitor;
+  scene.rect = rect;
+  scene.primary = primary;
+  scene.layer.window = monitor + 1000;
+  scene.layer.mode = LayerMode::AboveAll;
+  scene.renderer = std::make_unique<FakeRenderer>();
+  const float w = static_cast<float>(rect.right - rect.left);
+  const float h = static_cast<float>(rect.bottom - rect.top);
+  scene.weather = make_weather_sim(monitor, w, h);
+  return scene;
+}
+
+}  // namespace velta::testing
