@@ -219,7 +219,6 @@ TEST(Precipitation, SnowflakeDrawsInOrder) {
   const SpawnedParticle s = spawn_precipitation_particle(sim, /*anywhere=*/true);
   const auto g = std::min(3u, static_cast<unsigned>(std::floor(4 * r_layer)));
   const float depth = static_cast<float>(g) / 3 * 0.5f + 0.5f;
-  const float speed = p.speed_min + r_speed * (p.speed_max - p.speed_min);
   const float size = (p.size_min + r_size * (p.size_max - p.size_min)) * depth;
   EXPECT_EQ(s.sprite.kind, kSpriteSnow + g);
   EXPECT_EQ(s.sprite.alpha, static_cast<float>(g) / 3 * 0.65f + 0.35f);
@@ -231,7 +230,9 @@ TEST(Precipitation, SnowflakeDrawsInOrder) {
   EXPECT_EQ(s.motion.sway_amplitude, 20 * depth);
   EXPECT_EQ(s.motion.sway_speed, r_sway + 0.5f);
   EXPECT_EQ(s.motion.sway_phase, kTwoPi * r_phase);
+  (void)r_speed;  // the velocity checks below run natively only
 #ifndef _WIN32
+  const float speed = p.speed_min + r_speed * (p.speed_max - p.speed_min);
   volatile float w = 26 * kDeg;  // computed at run time, like the code's
   EXPECT_EQ(s.motion.vx, std::sin(w) * speed * depth);
   EXPECT_EQ(s.motion.vy, std::cos(w) * speed * depth);

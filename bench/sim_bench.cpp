@@ -1,0 +1,179 @@
+// One frame of the simulation (the frame driver without drawing): a 4K storm at intensity 200 (about
+// 6,000 particles) with 24 window rectangles collected, light rain on a 1080p monitor, and how the cost
+// grows with the particle count and the number of monitors. Every benchmark also counts heap
+// allocations per frame in steady state, which must be 0.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "core/app/pacing.h"
+#include "core/geometry/desktop_geometry.h"
+#include "core/sim/frame.h"
+
+namespace velta {
+namespace {
+
+constexpr std::int64_t kFreq = 10'000'000;
+constexpr std::int64_t kTick60 = kFreq / 60;
+
+// The platform for a frame without drawing: the scenes have windows but no renderer yet.
+class BenchHost final : public AppHost {
+ public:
+  std::int64_t now = 0;
+  std::int64_t counter_now() override { return now; }
+  bool window_alive(const MonitorScene&) override { return true; }
+  bool ensure_renderer(MonitorScene&, bool) override { return false; }
+  Status draw_frame(MonitorScene&, const FrameScene&) override { return Status::ok(); }
+  Status present_blank_frame(MonitorScene&) override { return Status::ok(); }
+  void destroy_overlay_window(MonitorScene&) override {}
+  bool arm_frame_timer(std::int64_t) override { return true; }
+  void start_retry_timer() override {}
+  void set_poll_timer(bool) override {}
+  void show_error_pause() override {}
+  void run_state_changed() override {}
+  void send_sound_events(const FrameSounds& s) override { benchmark::DoNotOptimize(s.raised); }
+};
+
+// An application window as the window manager would describe it.
+class BenchWindow final : public WindowProbe {
+ public:
+  std::uint64_t id = 0;
+  ScreenRect frame;
+  std::uint64_t handle() override { return id; }
+  bool visible() override { return true; }
+  bool minimised() override { return false; }
+  std::optional<bool> cloaked() override { return false; }
+  std::u16string_view class_name() override { return u"Notepad"; }
+  std::optional<ScreenRect> frame_bounds() override { return frame; }
+  std::optional<ScreenRect> window_rect() override { return frame; }
+};
+
+struct Setup {
+  WeatherKind weather = WeatherKind::Storm;
+  std::uint16_t intensity = 200;
+  std::int32_t width = 3840;
+  std::int32_t height = 2160;
+  int monitors = 1;
+  int windows = 24;
+};
+
+class SimFrame {
+ public:
+  explicit SimFrame(const Setup& s) {
+    app_.settings.weather = s.weather;
+    app_.settings.intensity = s.intensity;
+    app_.settings.style = VisualStyle::Realistic;
+    app_.settings.lightning = true;
+    app_.settings.layer = ScreenLayer::AboveAll;
+    app_.pacing.frequency = kFreq;
+    std::vector<MonitorRecord> records;
+    for (int m = 0; m < s.monitors; ++m) {
+      MonitorRecord r;
+      r.info.monitor = static_cast<std::uintptr_t>(m + 1);
+      r.info.rect = {m * s.width, 0, (m + 1) * s.width, s.height};
+      r.info.refresh_hz = 60;
+      r.info.primary = m == 0;
+      r.dpi = 96;
+      r.taskbar_top = s.height - 48;
+      records.push_back(r);
+    }
+    app_.scenes = build_monitor_scenes(app_.settings, false, {}, records);
+    for (MonitorScene& scene : app_.scenes) {
+      scene.layer.window = scene.monitor + 100;
+      scene.layer.mode = LayerMode::AboveAll;
+    }
+    for (int w = 0; w < s.windows; ++w) {
+      BenchWindow win;
+      win.id = static_cast<std::uint64_t>(w + 1) * 16;
+      const std::int32_t x = (w * 157) % (s.width - 600);
+      const std::int32_t y = 40 + (w * 89) % (s.height - 500);
+      win.frame = {x, y, x + 400 + (w % 5) * 40, y + 300 + (w % 3) * 50};
+      windows_.push_back(win);
+    }
+    rects_.reserve(windows_.size());
+    // Two seconds of frames: the screens are full and the population is in its steady state.
+    for (int i = 0; i < 120; ++i) frame();
+  }
+
+  void frame() {
+    host_.now += kTick60;
+    const FrameOutput out = run_frame(app_, host_);
+    benchmark::DoNotOptimize(out.particles);
+    particles_ = out.particles;
+    // The window rectangles of each monitor, as the window surfaces will take them every frame.
+    for (const MonitorScene& scene : app_.scenes) {
+      rects_.clear();
+      for (BenchWindow& w : windows_)
+        if (auto r = window_rect_on_monitor(w, {}, scene.rect)) rects_.push_back(*r);
+      benchmark::DoNotOptimize(rects_.data());
+    }
+  }
+
+  std::uint64_t particles() const { return particles_; }
+
+ private:
+  AppState app_;
+  BenchHost host_;
+  std::vector<BenchWindow> windows_;
+  std::vector<WindowRect> rects_;
+  std::uint64_t particles_ = 0;
+};
+
+void run(benchmark::State& state, const Setup& setup, const char* budget) {
+  SimFrame sim(setup);
+  const std::size_t before = bench::allocation_count();
+  for (auto _ : state) sim.frame();
+  const std::size_t allocations = bench::allocation_count() - before;
+  state.counters["particles"] = static_cast<double>(sim.particles());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  // Seconds per particle and frame.
+  state.counters["per_particle"] =
+      benchmark::Counter(static_cast<double>(std::max<std::uint64_t>(sim.particles(), 1)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(budget);
+}
+
+void BM_StormFrame4K(benchmark::State& state) {
+  run(state, Setup{}, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_StormFrame4K)->Unit(benchmark::kMicrosecond);
+
+void BM_LightRainFrame1080p(benchmark::State& state) {
+  Setup s;
+  s.weather = WeatherKind::LightRain;
+  s.intensity = 100;
+  s.width = 1920;
+  s.height = 1080;
+  run(state, s, "budget 0.05 ms, 0 allocations");
+}
+BENCHMARK(BM_LightRainFrame1080p)->Unit(benchmark::kMicrosecond);
+
+// Cost against the particle count: a 4K storm at intensities 25, 50, 100 and 200.
+void BM_StormByIntensity(benchmark::State& state) {
+  Setup s;
+  s.intensity = static_cast<std::uint16_t>(state.range(0));
+  run(state, s, "linear in the particle count");
+}
+BENCHMARK(BM_StormByIntensity)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Cost against the number of monitors: 1, 2 and 4 monitors of 4K in a storm at intensity 200.
+void BM_StormByMonitors(benchmark::State& state) {
+  Setup s;
+  s.monitors = static_cast<int>(state.range(0));
+  run(state, s, "linear in the monitor count");
+}
+BENCHMARK(BM_StormByMonitors)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// Snow, the kind with the most work per particle (sway and spin), for comparison.
+void BM_SnowFrame4K(benchmark::State& state) {
+  Setup s;
+  s.weather = WeatherKind::Snow;
+  run(state, s, "for comparison");
+}
+BENCHMARK(BM_SnowFrame4K)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velta
