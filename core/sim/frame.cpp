@@ -4,6 +4,7 @@
 
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
+#include "core/draw/draw_status.h"
 #include "core/render/frame_scene.h"
 
 namespace velta {
@@ -42,7 +43,7 @@ void account_draw(MonitorScene& scene, const Status& drawn, bool realistic, AppH
   scene.renderer.reset();
   if (scene.draw_failures >= kDrawFailuresToPause) {
     out.error_pause = true;
-  } else if (drawn.error().code == 0) {  // device lost
+  } else if (is_device_lost(drawn.error())) {
     if (!host.ensure_renderer(scene, realistic)) out.retry_surfaces = true;
   } else {
     out.retry_surfaces = true;

@@ -9,7 +9,7 @@
 namespace velta {
 namespace {
 
-struct Point {
+struct BoltPoint {
   float x = 0;
   float y = 0;
 };
@@ -33,10 +33,10 @@ void build_lightning_bolt(Rng& rng, float w, float h, LightningBolt& bolt) {
   const float dy = end_depth / static_cast<float>(n);
   const float jitter = 0.04f * h;
 
-  std::array<Point, kMaxMainSegments + 1> points;
+  std::array<BoltPoint, kMaxMainSegments + 1> points;
   points[0] = {x0, 0};
   for (std::uint32_t i = 1; i <= n; ++i) {
-    const Point prev = points[i - 1];
+    const BoltPoint prev = points[i - 1];
     const float x = clamp_to_width(prev.x + rand_range(rng, -jitter, jitter), w);
     const float y = i == n ? end_depth : std::min(static_cast<float>(i) * dy, max_depth);
     bolt.segments.push_back({prev.x, prev.y, x, y});
@@ -50,7 +50,7 @@ void build_lightning_bolt(Rng& rng, float w, float h, LightningBolt& bolt) {
     const std::uint32_t start = std::min(1 + floor_index(static_cast<float>(n - 1) * rand_f32(rng)), n - 1);
     const float direction = rand_f32(rng) < 0.5f ? -1.0f : 1.0f;
     const std::uint32_t count = 3 + floor_index(3 * rand_f32(rng));
-    Point p = points[start];
+    BoltPoint p = points[start];
     for (std::uint32_t k = 0; k < count; ++k) {
       const float r1 = rand_f32(rng);
       const float r2 = rand_f32(rng);

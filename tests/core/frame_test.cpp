@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/app/pacing.h"
+#include "core/draw/draw_status.h"
 #include "core/sim/frame.h"
 #include "tests/core/fake_app_host.h"
 #include "tests/support/testing.h"
@@ -239,7 +240,7 @@ TEST(FrameDriver, ThreeFailedDrawsInARowPause) {
   host.draw_result = [&](std::uintptr_t) {
     const bool ok = draw < outcomes.size() ? outcomes[draw] : false;
     ++draw;
-    return ok ? Status::ok() : Status(SysError{0x80004005u, "EndDraw"});
+    return ok ? Status::ok() : Status(draw_error(kHrFail, "EndDraw"));
   };
   for (int i = 1; i <= 5; ++i) {
     host.now = i * kTick60;
@@ -262,7 +263,7 @@ TEST(FrameDriver, ThreeFailedDrawsInARowPause) {
 TEST(FrameDriver, LostDeviceIsRebuiltAtOnce) {
   AppState app = app_with({{0, 0, 1920, 1080}});
   FakeAppHost host;
-  host.draw_result = [](std::uintptr_t) { return Status(SysError{0, "Present"}); };
+  host.draw_result = [](std::uintptr_t) { return Status(draw_error(kHrDeviceRemoved, "Present")); };
   host.now = kTick60;
   const FrameOutput out = run_frame(app, host);
   EXPECT_EQ(host.ensured, (std::vector<std::uintptr_t>{1}));
