@@ -32,8 +32,8 @@ class BenchHost final : public AppHost {
   void start_retry_timer() override {}
   void set_poll_timer(bool) override {}
   void show_error_pause() override {}
-  void run_state_changed() override {}
-  void send_sound_events(const FrameSounds& s) override { benchmark::DoNotOptimize(s.raised); }
+  void show_sound_failure() override {}
+  bool start_audio_thread(AudioThreadStart) override { return false; }
 };
 
 // An application window as the window manager would describe it.

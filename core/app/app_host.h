@@ -1,11 +1,11 @@
 #pragma once
 // What the frame driver and the run-state rules ask of the platform: the clock, the surfaces and overlay
-// windows, the control window's timers, the tray and the audio link. The Windows program implements it;
+// windows, the control window's timers, the tray and the audio thread. The Windows program implements it;
 // tests and benchmarks use fakes.
 #include <cstdint>
 
+#include "core/audio/audio_thread.h"
 #include "core/render/frame_scene.h"
-#include "core/sim/frame_sounds.h"
 #include "core/sim/scene.h"
 #include "core/util/result.h"
 
@@ -39,10 +39,11 @@ class AppHost {
 
   // The error pause: the paused tooltip and the balloon saying drawing failed, when the tray icon exists.
   virtual void show_error_pause() = 0;
-  // The run state changed: the audio thread is told.
-  virtual void run_state_changed() = 0;
-  // The frame's sound events, sent once per frame.
-  virtual void send_sound_events(const FrameSounds& sounds) = 0;
+  // The balloon saying the sound could not be played, when the tray icon exists.
+  virtual void show_sound_failure() = 0;
+
+  // Starts the audio thread "velta-som" with these parameters; false when no thread could be made.
+  virtual bool start_audio_thread(AudioThreadStart start) = 0;
 };
 
 }  // namespace velta

@@ -5,14 +5,16 @@
 // The split with the Windows program: this record holds everything the decisions read or write, and
 // refers to platform objects only through opaque values (window and monitor handles as std::uintptr_t,
 // each scene's surface as a SceneRenderer it owns). The objects that only the Windows side touches (the
-// frame timer, the tray icon, the folder watch, the worker threads, the audio channel) live in the
-// Windows program's own record beside it, and everything core asks of them goes through AppHost.
+// frame timer, the tray icon, the folder watch, the worker threads) live in the Windows program's own
+// record beside it, and everything core asks of them goes through AppHost.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/app/diagnostic_log.h"
+#include "core/audio/link.h"
+#include "core/audio/lofi.h"
 #include "core/settings/options.h"
 #include "core/sim/scene.h"
 
@@ -58,6 +60,8 @@ struct AppState {
   std::vector<std::uintptr_t> covered_monitors;  // monitors covered by a full-screen window
   std::vector<std::string> pause_list;           // normalised program names of the pause list
   std::uintptr_t control_window = 0;             // the hidden control window
+  AudioLink audio;       // the audio thread's channel and flags; no sender while none is meant to run
+  LofiClips lofi_clips;  // handed to every new audio thread
 
   bool on_battery = false;
   bool session_inactive = false;
@@ -65,7 +69,6 @@ struct AppState {
   bool quit_requested = false;
   bool settings_invalid = false;
   bool mascot_images_failed = false;
-  bool sound_failure_shown = false;
   bool display_required = false;
   bool preview_active = false;
 };

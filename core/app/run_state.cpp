@@ -21,7 +21,21 @@ void refresh_run_state(AppState& app, AppHost& host) {
     scene.active = active;
   }
   if (lost_surface) ensure_retry_timer(app, host);
-  host.run_state_changed();
+  sync_audio(app, host);
+}
+
+AudioRunState audio_run_state(const AppState& app) {
+  AudioRunState run;
+  run.session_active = !app.session_inactive;
+  run.program_paused = app.paused;
+  run.pause_state = static_cast<std::uint8_t>(app.pause_state);
+  run.fullscreen_covered = !app.covered_monitors.empty();
+  return run;
+}
+
+void sync_audio(AppState& app, AppHost& host) {
+  const AudioThreadStarter start = [&host](AudioThreadStart s) { return host.start_audio_thread(std::move(s)); };
+  sync_audio_thread(app.audio, build_audio_settings(app.settings, audio_run_state(app)), start, app.lofi_clips);
 }
 
 void enter_error_pause(AppState& app, AppHost& host) {

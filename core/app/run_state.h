@@ -17,6 +17,12 @@ bool animation_active(const AppState& app, bool covered);
 // frame (a failure drops its renderer for the retry timer). The audio thread is told.
 void refresh_run_state(AppState& app, AppHost& host);
 
+// The run state as the sound settings see it.
+AudioRunState audio_run_state(const AppState& app);
+// Passes the current sound settings and run state to the audio thread: starts one when sound is wanted
+// and none runs, lets it go when sound is not wanted.
+void sync_audio(AppState& app, AppHost& host);
+
 // Pauses the program after repeated failures to draw or to arm the frame timer, and tells the user.
 void enter_error_pause(AppState& app, AppHost& host);
 

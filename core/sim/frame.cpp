@@ -90,7 +90,7 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
     }
     // Thunder on the first frame of a bolt, once for all monitors.
     const bool bolt_now = simulated && scene.weather.has_bolt;
-    if (bolt_now && !scene.bolt_last_frame) out.sounds.raise(kThunderSoundTag);
+    if (bolt_now && !scene.bolt_last_frame) out.sounds.raise(SoundEvent::Thunder);
     scene.bolt_last_frame = bolt_now;
     out.particles += scene.weather.sprites.size();
 
@@ -103,11 +103,13 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
     account_draw(scene, host.draw_frame(scene, frame), realistic, host, out);
   }
 
-  host.send_sound_events(out.sounds);
+  const AudioFrameOutcome audio = audio_frame_step(app.audio, out.sounds, out.error_pause);
   if (out.error_pause) {
     enter_error_pause(app, host);
-  } else if (out.retry_surfaces) {
-    ensure_retry_timer(app, host);
+  } else {
+    if (out.retry_surfaces) ensure_retry_timer(app, host);
+    if (audio.show_failure_balloon) host.show_sound_failure();
+    if (audio.resync) sync_audio(app, host);
   }
 
   if (app.diagnostics) {

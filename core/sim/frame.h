@@ -1,13 +1,13 @@
 #pragma once
 // The frame driver: advances the whole animation by one frame. The main loop calls run_frame each time
 // the frame timer fires; it steps every monitor's scene, draws each one through the host, sends the
-// frame's sound events, and arms the timer for the next deadline.
+// frame's sound events over the audio link, and arms the timer for the next deadline.
 #include <cstdint>
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
 #include "core/platform/fs.h"
-#include "core/sim/frame_sounds.h"
+#include "core/audio/link.h"
 
 namespace velta {
 
@@ -26,7 +26,7 @@ FrameTimeSteps frame_time_steps(double dt);
 inline constexpr std::uint32_t kDrawFailuresToPause = 3;
 
 struct FrameOutput {
-  FrameSounds sounds;
+  SoundEventSet sounds;  // raised by any monitor, sent once each
   std::uint64_t particles = 0;   // precipitation particles of every processed scene
   bool error_pause = false;      // the frame entered the error pause
   bool retry_surfaces = false;   // the frame asked for the surface retry

@@ -1,6 +1,7 @@
 #pragma once
 // A recording AppHost for the frame driver and run-state tests: a counter the test moves, surfaces that
 // draw (or fail) as told, and a log of every timer, notice and sound request.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,8 +44,9 @@ class FakeAppHost : public AppHost {
   int retry_starts = 0;
   std::vector<bool> poll_timer;
   int error_pauses = 0;
-  int run_state_changes = 0;
-  std::vector<FrameSounds> sounds;
+  int sound_failures = 0;
+  bool audio_start_ok = true;
+  std::vector<AudioThreadStart> audio_threads;  // every thread started, with its channel's receiver
 
   std::int64_t counter_now() override {
     const std::int64_t v = now;
@@ -73,8 +75,23 @@ class FakeAppHost : public AppHost {
   void start_retry_timer() override { ++retry_starts; }
   void set_poll_timer(bool on) override { poll_timer.push_back(on); }
   void show_error_pause() override { ++error_pauses; }
-  void run_state_changed() override { ++run_state_changes; }
-  void send_sound_events(const FrameSounds& s) override { sounds.push_back(s); }
+  void show_sound_failure() override { ++sound_failures; }
+  bool start_audio_thread(AudioThreadStart start) override {
+    audio_threads.push_back(std::move(start));
+    return audio_start_ok;
+  }
+
+  // The messages the latest audio thread has been sent since the last call.
+  std::vector<AudioMessage> audio_messages() {
+    std::vector<AudioMessage> out;
+    if (audio_threads.empty()) return out;
+    AudioReceiver& rx = *audio_threads.back().receiver;
+    for (;;) {
+      const ReceiveResult r = rx.receive_until(std::chrono::steady_clock::now());
+      if (r.status != ReceiveStatus::Message) return out;
+      out.push_back(r.message);
+    }
+  }
 };
 
 // A scene over the monitor rectangle, with an overlay window above all and a renderer.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/app/pacing.h"
+#include "core/app/run_state.h"
 #include "core/draw/draw_status.h"
 #include "core/sim/frame.h"
 #include "tests/core/fake_app_host.h"
@@ -17,6 +18,7 @@ using testing::test_scene;
 
 constexpr std::int64_t kFreq = 10'000'000;
 constexpr std::int64_t kTick60 = kFreq / 60;
+constexpr auto kThunderTag = static_cast<std::uint8_t>(SoundEvent::Thunder);
 
 OptionValues storm_settings() {
   OptionValues o;
@@ -74,7 +76,6 @@ TEST(FrameDriver, FrameAdvancesClockWeatherAndDeadline) {
   EXPECT_EQ(host.drawn[0].particles, budget);
   EXPECT_EQ(host.drawn[0].width, 1920);
   EXPECT_EQ(host.drawn[0].time, app.pacing.clock);
-  ASSERT_EQ(host.sounds.size(), 1u) << "sent once per frame";
   EXPECT_EQ(app.pacing.next_deadline, 2 * kTick60);
   ASSERT_EQ(host.timer_due.size(), 1u);
   EXPECT_EQ(host.timer_due[0], kTick60 * 10'000'000 / kFreq);
@@ -180,26 +181,64 @@ TEST(FrameDriver, CoveredMonitorPausesOnlyWhenTheSettingSaysSo) {
   EXPECT_FALSE(app.scenes[1].weather.sprites.empty());
 }
 
+// The messages of one tag among those sent.
+int count_tag(const std::vector<AudioMessage>& sent, std::uint8_t tag) {
+  return static_cast<int>(std::count_if(sent.begin(), sent.end(), [&](const AudioMessage& m) { return m.tag() == tag; }));
+}
+
 TEST(FrameDriver, ThunderOnceForBoltsOnSeveralMonitors) {
-  AppState app = app_with({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}});
+  OptionValues o = storm_settings();
+  o.sound_on = true;
+  AppState app = app_with({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, o);
   FakeAppHost host;
+  sync_audio(app, host);
+  ASSERT_EQ(host.audio_threads.size(), 1u);
   host.now = kTick60;
-  run_frame(app, host);
+  const FrameOutput calm = run_frame(app, host);
+  EXPECT_FALSE(calm.sounds.raised(SoundEvent::Thunder));
+  EXPECT_EQ(count_tag(host.audio_messages(), kThunderTag), 0);
+
   for (MonitorScene& s : app.scenes) s.weather.countdown_remaining = 0.001f;
   host.now += kTick60;
-  run_frame(app, host);
+  const FrameOutput strike = run_frame(app, host);
   ASSERT_TRUE(app.scenes[0].weather.has_bolt);
   ASSERT_TRUE(app.scenes[1].weather.has_bolt);
-  ASSERT_EQ(host.sounds.size(), 2u);
-  EXPECT_EQ(host.sounds[1].raised, 1u << kThunderSoundTag) << "one thunder event for both bolts";
+  EXPECT_TRUE(strike.sounds.raised(SoundEvent::Thunder));
+  EXPECT_EQ(count_tag(host.audio_messages(), kThunderTag), 1) << "one thunder event for both bolts";
   EXPECT_TRUE(host.drawn.back().lightning);
 
   // The bolt still shows on the next frame: no new thunder.
   host.now += kTick60;
-  run_frame(app, host);
+  const FrameOutput after = run_frame(app, host);
   EXPECT_TRUE(app.scenes[0].weather.has_bolt);
-  EXPECT_FALSE(host.sounds[2].has(kThunderSoundTag));
+  EXPECT_FALSE(after.sounds.raised(SoundEvent::Thunder));
+  EXPECT_EQ(count_tag(host.audio_messages(), kThunderTag), 0);
   EXPECT_TRUE(app.scenes[0].bolt_last_frame);
+}
+
+TEST(FrameDriver, AudioThreadFailureIsShownOnceAndRetried) {
+  OptionValues o = storm_settings();
+  o.sound_on = true;
+  AppState app = app_with({{0, 0, 800, 600}}, o);
+  FakeAppHost host;
+  host.audio_start_ok = false;
+  sync_audio(app, host);
+  for (int i = 1; i <= 3; ++i) {
+    host.now = i * kTick60;
+    run_frame(app, host);
+  }
+  EXPECT_EQ(host.sound_failures, 1);
+  EXPECT_EQ(host.audio_threads.size(), 4u) << "a new try on every frame while sound is wanted";
+
+  // Paused by the user: the thread is let go and not started again.
+  host.audio_start_ok = true;
+  app.paused = true;
+  sync_audio(app, host);
+  const std::size_t threads = host.audio_threads.size();
+  host.now += kTick60;
+  run_frame(app, host);
+  EXPECT_EQ(host.audio_threads.size(), threads);
+  EXPECT_FALSE(app.audio.sender);
 }
 
 TEST(FrameDriver, ASleepAdvancesTheLightningWaitByATenthOfASecond) {
@@ -227,8 +266,7 @@ TEST(FrameDriver, HeldSceneWithAFrozenBoltRaisesNoThunder) {
   app.rest.active = true;
   for (int i = 0; i < 5; ++i) {
     host.now += kTick60;
-    run_frame(app, host);
-    EXPECT_FALSE(host.sounds.back().has(kThunderSoundTag)) << i;
+    EXPECT_FALSE(run_frame(app, host).sounds.raised(SoundEvent::Thunder)) << i;
   }
 }
 

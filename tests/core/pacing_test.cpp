@@ -195,7 +195,6 @@ TEST(RunState, StoppingMonitorIsClearedOnce) {
   refresh_run_state(app, host);
   EXPECT_TRUE(app.scenes[0].active);
   EXPECT_TRUE(host.blanked.empty());
-  EXPECT_EQ(host.run_state_changes, 1);
 
   app.scenes[1].covered = true;
   refresh_run_state(app, host);
@@ -215,6 +214,33 @@ TEST(RunState, StoppingMonitorIsClearedOnce) {
   EXPECT_FALSE(app.scenes[1].renderer);
   EXPECT_EQ(host.retry_starts, 1) << "started once for both";
   EXPECT_TRUE(app.pacing.retry_timer_on);
+}
+
+TEST(RunState, AudioThreadFollowsTheRunState) {
+  AppState app = two_monitors(60, 60);
+  app.settings.sound_on = true;
+  app.settings.volume = 40;
+  FakeAppHost host;
+  refresh_run_state(app, host);
+  ASSERT_EQ(host.audio_threads.size(), 1u);
+  EXPECT_EQ(host.audio_threads[0].settings.active, 1);
+  EXPECT_EQ(host.audio_threads[0].settings.volume, 40);
+
+  // Covered by a full-screen window while that pauses: the running thread is told to fall silent.
+  app.covered_monitors.push_back(2);
+  refresh_run_state(app, host);
+  const std::vector<AudioMessage> sent = host.audio_messages();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(is_settings_message(sent[0]));
+  EXPECT_EQ(settings_of(sent[0]).active, 0);
+  EXPECT_EQ(host.audio_threads.size(), 1u);
+
+  // Sound not wanted and no thread running: nothing starts.
+  AppState quiet = two_monitors(60, 60);
+  FakeAppHost quiet_host;
+  refresh_run_state(quiet, quiet_host);
+  EXPECT_TRUE(quiet_host.audio_threads.empty());
+  EXPECT_FALSE(quiet.audio.sender);
 }
 
 TEST(RunState, ErrorPause) {
