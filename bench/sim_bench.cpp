@@ -136,12 +136,12 @@ void run(benchmark::State& state, const Setup& setup, const char* budget) {
   state.SetLabel(budget);
 }
 
-void BM_StormFrame4K(benchmark::State& state) {
+void BM_SimStorm4K(benchmark::State& state) {
   run(state, Setup{}, "budget 0.3 ms, 0 allocations");
 }
-BENCHMARK(BM_StormFrame4K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimStorm4K)->Unit(benchmark::kMicrosecond);
 
-void BM_LightRainFrame1080p(benchmark::State& state) {
+void BM_SimLightRain1080p(benchmark::State& state) {
   Setup s;
   s.weather = WeatherKind::LightRain;
   s.intensity = 100;
@@ -149,31 +149,31 @@ void BM_LightRainFrame1080p(benchmark::State& state) {
   s.height = 1080;
   run(state, s, "budget 0.05 ms, 0 allocations");
 }
-BENCHMARK(BM_LightRainFrame1080p)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimLightRain1080p)->Unit(benchmark::kMicrosecond);
 
 // Cost against the particle count: a 4K storm at intensities 25, 50, 100 and 200.
-void BM_StormByIntensity(benchmark::State& state) {
+void BM_SimStormByIntensity(benchmark::State& state) {
   Setup s;
   s.intensity = static_cast<std::uint16_t>(state.range(0));
   run(state, s, "linear in the particle count");
 }
-BENCHMARK(BM_StormByIntensity)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimStormByIntensity)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Cost against the number of monitors: 1, 2 and 4 monitors of 4K in a storm at intensity 200.
-void BM_StormByMonitors(benchmark::State& state) {
+void BM_SimStormByMonitors(benchmark::State& state) {
   Setup s;
   s.monitors = static_cast<int>(state.range(0));
   run(state, s, "linear in the monitor count");
 }
-BENCHMARK(BM_StormByMonitors)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimStormByMonitors)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // Snow, the kind with the most work per particle (sway and spin), for comparison.
-void BM_SnowFrame4K(benchmark::State& state) {
+void BM_SimSnow4K(benchmark::State& state) {
   Setup s;
   s.weather = WeatherKind::Snow;
   run(state, s, "for comparison");
 }
-BENCHMARK(BM_SnowFrame4K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimSnow4K)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velta
