@@ -713,40 +713,107 @@ void outono(cairo_t* cr, cairo_surface_t* sheet) {
   (void)rng;
 }
 
+// A koi seen from above: a tapered body along a gently curved spine, patches clipped to the body, and
+// translucent fins.
 void koi_fish(cairo_t* c, Rng& r, double x, double y, double len, double angle, double bend) {
   cairo_save(c);
   cairo_translate(c, x, y);
   cairo_rotate(c, angle);
-  const double w = len * 0.22;
-  // Body.
-  cairo_move_to(c, len * 0.5, 0);
-  cairo_curve_to(c, len * 0.45, -w, len * 0.05, -w * 1.1, -len * 0.2, -w * 0.55 + bend);
-  cairo_curve_to(c, -len * 0.35, -w * 0.25 + bend * 1.5, -len * 0.4, bend * 2, -len * 0.42, bend * 2);
-  cairo_curve_to(c, -len * 0.4, bend * 2, -len * 0.35, w * 0.25 + bend * 1.5, -len * 0.2, w * 0.55 + bend);
-  cairo_curve_to(c, len * 0.05, w * 1.1, len * 0.45, w, len * 0.5, 0);
-  cairo_close_path(c);
-  const bool white = r.next() < 0.4;
-  set(c, white ? hex(0xf4efe6) : hex(0xf07a2a));
+  // Spine from the head (t = 0, +x) to the tail (t = 1), bending sideways.
+  auto spine = [&](double t) {
+    const double sx = len * (0.5 - t);
+    const double sy = bend * 3.0 * t * t;
+    return std::pair{sx, sy};
+  };
+  auto half_width = [&](double t) {
+    const double w = len * 0.17;
+    if (t < 0.2) return w * (0.72 + 0.28 * std::sin(t / 0.2 * kPi / 2));
+    return w * std::pow(std::max(0.0, 1 - (t - 0.2) / 0.8), 0.85) * 0.92 + w * 0.08 + 0.6;
+  };
+  auto body = [&] {
+    cairo_new_path(c);
+    const int n = 24;
+    for (int i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      auto [sx, sy] = spine(t);
+      if (i == 0)
+        cairo_move_to(c, sx, sy - half_width(t));
+      else
+        cairo_line_to(c, sx, sy - half_width(t));
+    }
+    for (int i = n; i >= 0; --i) {
+      const double t = static_cast<double>(i) / n;
+      auto [sx, sy] = spine(t);
+      cairo_line_to(c, sx, sy + half_width(t));
+    }
+    // A rounded snout.
+    auto [hx, hy] = spine(0);
+    cairo_save(c);
+    cairo_translate(c, hx, hy);
+    cairo_scale(c, 1.3, 1.0);
+    cairo_arc_negative(c, 0, 0, half_width(0), kPi / 2, -kPi / 2);
+    cairo_restore(c);
+    cairo_close_path(c);
+  };
+  const int kind = static_cast<int>(r.next() * 3);  // 0 white with red, 1 orange, 2 white with red and black
+  const Rgb base = kind == 1 ? hex(0xf08a32) : hex(0xf6f0e6);
+  const Rgb fin = kind == 1 ? hex(0xf7a860) : hex(0xf4ece4);
+  // Tail fin.
+  {
+    auto [tx, ty] = spine(1.0);
+    cairo_move_to(c, tx + len * 0.04, ty);
+    cairo_curve_to(c, tx - len * 0.08, ty - len * 0.05, tx - len * 0.2, ty - len * 0.14 + bend, tx - len * 0.22,
+                   ty - len * 0.1 + bend * 2);
+    cairo_curve_to(c, tx - len * 0.14, ty - len * 0.02 + bend, tx - len * 0.14, ty + len * 0.02 + bend,
+                   tx - len * 0.22, ty + len * 0.1 + bend * 2);
+    cairo_curve_to(c, tx - len * 0.2, ty + len * 0.14 + bend, tx - len * 0.08, ty + len * 0.05, tx + len * 0.04, ty);
+    set(c, fin, 0.7);
+    cairo_fill(c);
+  }
+  // Pectoral fins.
+  for (int side = -1; side <= 1; side += 2) {
+    auto [fx, fy] = spine(0.22);
+    cairo_move_to(c, fx, fy + side * half_width(0.22) * 0.8);
+    cairo_curve_to(c, fx - len * 0.04, fy + side * len * 0.2, fx - len * 0.16, fy + side * len * 0.2,
+                   fx - len * 0.12, fy + side * half_width(0.3) * 0.9);
+    cairo_close_path(c);
+    set(c, fin, 0.65);
+    cairo_fill(c);
+  }
+  body();
+  set(c, base);
   cairo_fill_preserve(c);
   cairo_save(c);
   cairo_clip(c);
-  for (int k = 0; k < 3; ++k) {
-    ellipse(c, r.range(-len * 0.2, len * 0.35), r.range(-w * 0.5, w * 0.5), r.range(len * 0.07, len * 0.14),
-            r.range(w * 0.4, w * 0.8));
-    set(c, white ? hex(0xe8562a) : (r.next() < 0.5 ? hex(0xf7eee2) : hex(0x2a1a18)));
+  const int patches = kind == 1 ? 2 : 3;
+  for (int k = 0; k < patches; ++k) {
+    const double t = r.range(0.05, 0.6);
+    auto [px, py] = spine(t);
+    ellipse(c, px, py + r.range(-len * 0.05, len * 0.05), r.range(len * 0.08, len * 0.14), r.range(len * 0.08, len * 0.13),
+            r.range(0, 3));
+    Rgb col = kind == 1 ? hex(0xf6e2b8) : hex(0xe2462a);
+    if (kind == 2 && k == 2) col = hex(0x221614);
+    set(c, col);
     cairo_fill(c);
   }
-  cairo_restore(c);
+  // A soft light along the back.
   cairo_new_path(c);
-  // Tail and fins.
-  cairo_move_to(c, -len * 0.4, bend * 2);
-  cairo_curve_to(c, -len * 0.55, -w * 0.8 + bend * 3, -len * 0.65, -w * 0.6 + bend * 3, -len * 0.62, bend * 2.5);
-  cairo_curve_to(c, -len * 0.65, w * 0.6 + bend * 3, -len * 0.55, w * 0.8 + bend * 3, -len * 0.4, bend * 2);
-  set(c, white ? hex(0xf6efe8) : hex(0xf59a4a), 0.8);
-  cairo_fill(c);
-  for (int s = -1; s <= 1; s += 2) {
-    ellipse(c, len * 0.15, s * w * 0.95, len * 0.1, w * 0.35, s * 0.6);
-    set(c, white ? hex(0xf6efe8) : hex(0xf59a4a), 0.7);
+  for (int i = 0; i <= 12; ++i) {
+    auto [sx, sy] = spine(i / 12.0 * 0.7);
+    if (i == 0)
+      cairo_move_to(c, sx, sy);
+    else
+      cairo_line_to(c, sx, sy);
+  }
+  cairo_set_line_width(c, len * 0.05);
+  cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+  set(c, hex(0xffffff), 0.18);
+  cairo_stroke(c);
+  cairo_restore(c);
+  // Eyes.
+  for (int side = -1; side <= 1; side += 2) {
+    circle(c, len * 0.52, side * len * 0.075, len * 0.016);
+    set(c, hex(0x1a1210));
     cairo_fill(c);
   }
   cairo_restore(c);
@@ -819,8 +886,8 @@ void lago_carpas(cairo_t* cr, cairo_surface_t* sheet) {
   soft(cr, 10, [&](cairo_t* c) {
     Rng r(62);
     for (const K& k : koi) {
-      ellipse(c, k.x + 14, k.y + 22, k.len * 0.45, k.len * 0.13, k.a);
-      set(c, hex(0x000a0c), 0.55);
+      ellipse(c, k.x + 12, k.y + 18, k.len * 0.42, k.len * 0.12, k.a);
+      set(c, hex(0x000a0c), 0.5);
       cairo_fill(c);
     }
     (void)r;
