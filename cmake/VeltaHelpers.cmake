@@ -14,9 +14,8 @@ function(velta_add_test name)
       TIMEOUT 600)
   else()
     include(GoogleTest)
-    gtest_discover_tests(${name}
-      PROPERTIES ENVIRONMENT "VELTA_TEST_DATA=${VELTA_TEST_DATA_DIR};VELTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      DISCOVERY_TIMEOUT 60)
+    # The test data folders come from the build (see tests/support/testing.cpp).
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/embedded.h"
+#include "tests/support/testing.h"
 
 namespace velta {
 namespace {
@@ -184,7 +186,10 @@ TEST(ProgramIcon, IsA32PixelRgbaPngAndAMultiSizeIco) {
   EXPECT_EQ(icon.alpha(0, 31), 0);  // a shape on a transparent ground, not a filled square
   EXPECT_EQ(icon.alpha(16, 20), 255);
 
-  const auto ico = embedded_file("icon/velta.ico");
+  // The .ico is not embedded: it goes into the executable's resources.
+  EXPECT_TRUE(embedded_file("icon/velta.ico").empty());
+  const std::string ico_file = testing::read_file_or_fail(testing::source_dir() + "/assets/icon/velta.ico");
+  const std::span<const std::uint8_t> ico(reinterpret_cast<const std::uint8_t*>(ico_file.data()), ico_file.size());
   ASSERT_GE(ico.size(), 6u + 5 * 16);
   EXPECT_EQ(ico[2], 1);  // type: icon
   ASSERT_EQ(ico[4], 5);

@@ -11,14 +11,16 @@
 namespace velta::testing {
 
 namespace {
-std::string env_or_empty(const char* name) {
+// The environment's value, else the folder the build was configured with (so a test binary also runs
+// outside ctest).
+std::string env_or(const char* name, const char* built_in) {
   auto v = env_var(name);
-  return v ? *v : std::string();
+  return v ? *v : std::string(built_in);
 }
 }  // namespace
 
-std::string data_dir() { return env_or_empty("VELTA_TEST_DATA"); }
-std::string source_dir() { return env_or_empty("VELTA_SOURCE_DIR"); }
+std::string data_dir() { return env_or("VELTA_TEST_DATA", VELTA_BUILT_IN_SOURCE_DIR "/tests/data"); }
+std::string source_dir() { return env_or("VELTA_SOURCE_DIR", VELTA_BUILT_IN_SOURCE_DIR); }
 
 std::string read_file_or_fail(const std::string& path) {
   auto r = real_fs().read_file(path);
