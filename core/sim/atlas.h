@@ -63,6 +63,15 @@ AtlasParseResult parse_atlas_description();
 // Parses the given text as an atlas description.
 AtlasParseResult parse_atlas_description(std::string_view text);
 
+// Where a cell lies in the sheet, in pixels.
+struct CellRect {
+  std::uint16_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const CellRect&) const = default;
+};
+// x = (index mod colunas) x cell width, y = (index div colunas) x cell height (colunas 0 counts as 1).
+CellRect atlas_cell_rect(std::uint16_t cell_width, std::uint16_t cell_height, std::uint16_t colunas,
+                         std::uint16_t index);
+
 // That animation, or animation 0 for a kind outside 0..9.
 const AtlasAnimation& atlas_animation(const std::array<AtlasAnimation, kAnimationCount>& animations,
                                       AnimationKind kind);
