@@ -1,38 +1,185 @@
 #include "win/app/app.h"
 
 #include <windows.h>
-#include <shellapi.h>
+#include <objbase.h>
 
-#include <cwchar>
+#include <string>
+#include <vector>
 
-#include "core/settings/config_file.h"
+#include "core/app/command_line.h"
+#include "core/app/launch.h"
+#include "core/sim/atlas.h"
+#include "win/app/app_state.h"
+#include "win/app/control.h"
+#include "win/app/main_loop.h"
 #include "win/platform/wide.h"
 
 namespace velta {
-
 namespace {
 
-// The first "--config" that is followed by a path names the settings file for the whole process.
-void take_config_path() {
-  int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (!argv) return;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::wcscmp(argv[i], L"--config") == 0) {
-      set_config_override_path(narrow(argv[i + 1]));
-      break;
-    }
+constexpr wchar_t kSingleInstanceMutex[] = L"Local\\Velta.InstanciaUnica";
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
+#endif
+
+// The roles whose windows live in their own modules.
+int run_settings_window_role() {
+  // TODO(settings window): return run_settings_window();
+  return 0;
+}
+
+int run_welcome_tour_role() {
+  // TODO(welcome tour): return run_onboarding_window();
+  return 0;
+}
+
+// What start-up made and shutdown takes apart again, whichever step the process ends at.
+class Resources {
+ public:
+  Resources() = default;
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+  ~Resources() {
+    if (mutex) CloseHandle(mutex);
+    if (com_initialised) CoUninitialize();
   }
-  LocalFree(argv);
+  HANDLE mutex = nullptr;
+  bool com_initialised = false;
+};
+
+// Asks the running animation process for the mode and hands over: the flag file, then the reload message.
+int pass_request_on(SecondStartAction action) {
+  // TODO(side files): request_rest_mode(action == SecondStartAction::RequestLock) writes "descanso.flag".
+  (void)action;
+  broadcast_reload();
+  return 0;
+}
+
+HANDLE create_frame_timer() {
+  HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+  if (!t) t = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  return t;
+}
+
+// Takes the animation process's state apart in order and gives the loop's code back.
+int shut_down(AppState& app, int code) {
+  if (app.display_required) {
+    SetThreadExecutionState(ES_CONTINUOUS);
+    app.display_required = false;
+  }
+  // TODO(tray icon): tray_remove_icon, tray marked absent.
+  // TODO(foreground and session watcher): drop the WatcherRegistration (hooks, power and session
+  // notifications, app-bar registration).
+  // TODO(monitor scenes, overlay windows): take every scene apart in list order (renderer, overlay window).
+  if (app.control_window) KillTimer(app.control_window, kPausePollTimer);
+  if (app.frame_timer) {
+    CloseHandle(app.frame_timer);
+    app.frame_timer = nullptr;
+  }
+  if (app.control_window) {
+    DestroyWindow(app.control_window);
+    app.control_window = nullptr;
+  }
+  if (app.folder_watch) {
+    FindCloseChangeNotification(app.folder_watch);
+    app.folder_watch = nullptr;
+  }
+  // TODO(audio): drop the audio link; the audio thread ends by itself.
+  // TODO(desktop icons): set the scanner's stop flag and join "velta-atalhos" with a bounded wait
+  // (WorkerThread::join_for), never without limit.
+  return code;
+}
+
+int run_animation_process(const LaunchArgs& launch, const std::vector<std::string>& args) {
+  Resources res;
+
+  // Single instance, only for the default settings file.
+  if (!launch.config_path) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
+    if (m && GetLastError() == ERROR_ALREADY_EXISTS) {
+      CloseHandle(m);
+      const SecondStartAction action = second_start_action(launch);
+      if (action == SecondStartAction::RunSettingsWindow) return run_settings_window_role();
+      return pass_request_on(action);
+    }
+    res.mutex = m;  // null when the creation failed: go on as the first instance
+  }
+
+  res.com_initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+
+  AppState app;
+  // TODO(settings): load_or_create_config; on failure default_options with an empty text.
+  app.settings = OptionValues{};
+
+  // TODO(setups): apply_setup = the user's setups, then the built-in presets.
+  const LaunchContent content = apply_content_switches(launch, app.settings, SetupApplier{});
+  app.mascot_request = content.mascot_request;
+
+  // TODO(texts): init_language(app.settings.language).
+
+  // TODO(welcome tour): when should_launch_tour(launch, tour_completed()), launch_onboarding_process().
+
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  if (!module) return 1;
+  Result<HWND> control = create_control_window(module);
+  if (!control) return 1;
+  app.control_window = *control;
+  // TODO(foreground and session watcher): the window-event hooks, power and session notifications and the
+  // app-bar registration on the control window.
+
+  app.frame_timer = create_frame_timer();
+  if (!app.frame_timer) return shut_down(app, 1);
+  LARGE_INTEGER frequency;
+  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart < 1) return shut_down(app, 1);
+  app.counter_frequency = frequency.QuadPart;
+
+  AtlasParseResult atlas = parse_atlas_description();
+  if (!std::holds_alternative<AtlasDescription>(atlas)) return shut_down(app, 1);
+  app.atlas = std::get<AtlasDescription>(atlas);
+
+  // TODO(monitor scenes): build_monitor_scenes (not on battery, no carry-over); with content.pile_level
+  // every scene's taskbar pile starts at that level and is recomputed.
+  // TODO(wallpaper): apply_wallpapers with lock-screen index 255 and desktop index 254.
+  // TODO(update check): start_update_check unless VELTA_DISABLE_UPDATE_CHECK is set.
+  // TODO(side files): preview active when load_onboarding_preview gives a record.
+  // TODO(tray icon): load_app_icon and tray_add_icon.
+  // TODO(folder watch): app.folder_watch = watch_settings_folder() (none on failure).
+  // TODO(diagnostic log): open_diagnostic_log when diagnostico is on.
+  // TODO(desktop icons): start "velta-atalhos" as a WorkerThread.
+  // TODO(pause rules): load_pause_apps.
+  // TODO(log-on entry): set_start_with_system when the settings were read without a syntax error and no
+  // "--config" was given.
+  // TODO(settings reload): report_config_problems.
+  // TODO(renderer): ensure_renderer per scene; start_retry_timer when any fails.
+  // TODO(pause rules, audio): evaluate_pause with force, sync_audio_thread, update_poll_timer.
+  // TODO(guide): export_guide_page with the current language.
+  // TODO(rest mode): enter_launch_mode when a mode was asked for.
+  (void)args;
+
+  const int code = run_main_loop(app);
+  return shut_down(app, code);
 }
 
 }  // namespace
 
 int run_velta() {
-  take_config_path();
-  // Without a readable settings file the program runs with the defaults.
-  (void)load_or_create_config();
-  return 0;
+  const std::vector<std::string> args = split_command_line(narrow(GetCommandLineW()));
+  const LaunchArgs launch = parse_launch_args(args);
+  // TODO(settings): set_config_override_path(*launch.config_path) when one was given.
+
+  switch (launch_role(launch)) {
+    case ProcessRole::LockNow:
+      // A lock that did not happen is a failure, not a normal end.
+      return LockWorkStation() ? 0 : 1;
+    case ProcessRole::WelcomeTour:
+      return run_welcome_tour_role();
+    case ProcessRole::SettingsWindow:
+      return run_settings_window_role();
+    case ProcessRole::Animation:
+      break;
+  }
+  return run_animation_process(launch, args);
 }
 
 }  // namespace velta

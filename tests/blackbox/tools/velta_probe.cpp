@@ -1,0 +1,93 @@
+// velta_probe: finds top-level windows by class and talks to them, for the black-box tests.
+//   velta_probe wait CLASS MS          exit 0 once a window of the class exists (1 after MS ms)
+//   velta_probe wait-gone CLASS MS     exit 0 once no window of the class exists (1 after MS ms)
+//   velta_probe count CLASS            prints how many windows of the class exist
+//   velta_probe list CLASS             one line per window: style=0x.. exstyle=0x.. visible=0|1
+//                                      width=.. height=.. title=..
+//   velta_probe post CLASS MSG [WPARAM [LPARAM]]
+//                                      posts to the first window; MSG is a number, WM_CLOSE, WM_QUIT or
+//                                      the name of a registered message
+//   velta_probe quit CLASS CODE        posts WM_QUIT with CODE to the first window's thread
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<HWND> windows_of(const wchar_t* cls) {
+  std::vector<HWND> out;
+  HWND w = nullptr;
+  while ((w = FindWindowExW(nullptr, w, cls, nullptr)) != nullptr) out.push_back(w);
+  return out;
+}
+
+UINT message_id(const wchar_t* name) {
+  if (!wcscmp(name, L"WM_CLOSE")) return WM_CLOSE;
+  if (!wcscmp(name, L"WM_QUIT")) return WM_QUIT;
+  wchar_t* end = nullptr;
+  unsigned long n = wcstoul(name, &end, 0);
+  if (end && *end == 0 && end != name) return static_cast<UINT>(n);
+  return RegisterWindowMessageW(name);
+}
+
+bool wait_for(const wchar_t* cls, unsigned ms, bool present) {
+  const ULONGLONG until = GetTickCount64() + ms;
+  for (;;) {
+    if (windows_of(cls).empty() != present) return true;
+    if (GetTickCount64() >= until) return false;
+    Sleep(50);
+  }
+}
+
+int usage() {
+  fwprintf(stderr, L"usage: velta_probe wait|wait-gone|count|list|post|quit CLASS ...\n");
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) return usage();
+  const std::wstring cmd = argv[1];
+  const wchar_t* cls = argv[2];
+  if (cmd == L"wait" || cmd == L"wait-gone") {
+    unsigned ms = argc > 3 ? static_cast<unsigned>(wcstoul(argv[3], nullptr, 10)) : 10000;
+    return wait_for(cls, ms, cmd == L"wait") ? 0 : 1;
+  }
+  if (cmd == L"count") {
+    wprintf(L"%u\n", static_cast<unsigned>(windows_of(cls).size()));
+    return 0;
+  }
+  if (cmd == L"list") {
+    for (HWND w : windows_of(cls)) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      wchar_t title[256] = L"";
+      GetWindowTextW(w, title, 256);
+      wprintf(L"style=0x%08lx exstyle=0x%08lx visible=%d width=%ld height=%ld title=%ls\n",
+              static_cast<unsigned long>(GetWindowLongPtrW(w, GWL_STYLE)),
+              static_cast<unsigned long>(GetWindowLongPtrW(w, GWL_EXSTYLE)), IsWindowVisible(w) ? 1 : 0,
+              r.right - r.left, r.bottom - r.top, title);
+    }
+    return 0;
+  }
+  std::vector<HWND> found = windows_of(cls);
+  if (found.empty()) {
+    fwprintf(stderr, L"no window of class %ls\n", cls);
+    return 1;
+  }
+  if (cmd == L"post" && argc >= 4) {
+    WPARAM wp = argc > 4 ? static_cast<WPARAM>(wcstoull(argv[4], nullptr, 0)) : 0;
+    LPARAM lp = argc > 5 ? static_cast<LPARAM>(wcstoll(argv[5], nullptr, 0)) : 0;
+    return PostMessageW(found.front(), message_id(argv[3]), wp, lp) ? 0 : 1;
+  }
+  if (cmd == L"quit" && argc >= 4) {
+    DWORD thread = GetWindowThreadProcessId(found.front(), nullptr);
+    WPARAM code = static_cast<WPARAM>(wcstoul(argv[3], nullptr, 10));
+    return PostThreadMessageW(thread, WM_QUIT, code, 0) ? 0 : 1;
+  }
+  return usage();
+}

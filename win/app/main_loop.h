@@ -1,0 +1,14 @@
+#pragma once
+// The animation process's main loop: decides whether frames are needed, waits on the frame timer, the
+// settings-folder watch and the window messages, runs a frame, then works off what the control window
+// collected. Returns the exit code: WM_QUIT's value, 0 on a requested quit, 1 when the wait fails.
+#include "win/app/app_state.h"
+
+namespace velta {
+
+int run_main_loop(AppState& app);
+
+// Arms the frame timer for app.next_deadline; three failures in a row pause the program.
+void arm_frame_timer(AppState& app);
+
+}  // namespace velta
