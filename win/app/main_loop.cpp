@@ -115,8 +115,12 @@ void arm_frame_timer(AppState& app) {
 }
 
 int run_main_loop(AppState& app) {
-  LoopRequests& requests = loop_requests();
   AppRequestSteps steps(app);
+  return run_main_loop(app, steps);
+}
+
+int run_main_loop(AppState& app, RequestSteps& steps) {
+  LoopRequests& requests = loop_requests();
   for (;;) {
     const bool needs_frames = frames_needed(app);
     const TurnPlan plan = plan_turn(needs_frames, app.frame_flags);

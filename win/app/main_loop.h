@@ -7,6 +7,8 @@
 namespace velta {
 
 int run_main_loop(AppState& app);
+// The same with the given steps for the requests (tests look at what the loop asks for).
+int run_main_loop(AppState& app, RequestSteps& steps);
 
 // Arms the frame timer for app.next_deadline; three failures in a row pause the program.
 void arm_frame_timer(AppState& app);

@@ -1,0 +1,77 @@
+# Helpers for the black-box tests of velta.exe under Wine. Sourced by tests/blackbox/*.test.sh, which run
+# with VELTA_EXE, VELTA_BUILD_DIR, VELTA_SOURCE_DIR, VELTA_WINE and the Wine environment of scripts/test.
+set -u -o pipefail
+
+: "${VELTA_EXE:?}" "${VELTA_BUILD_DIR:?}" "${VELTA_SOURCE_DIR:?}" "${VELTA_WINE:?}" "${WINEPREFIX:?}"
+export WINEDEBUG=-all
+
+VELTA_TOOLS="$VELTA_BUILD_DIR/tests/blackbox/tools"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# expect_eq WHAT EXPECTED ACTUAL
+expect_eq() {
+  if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$2], got [$3]"; fi
+}
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+  fi
+  echo "all passed"
+  exit 0
+}
+
+# The Windows form of a Linux path (Wine maps / to Z:).
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The roaming application-data folder of the prefix's user, where Velta keeps its settings by default.
+appdata_dir() {
+  local d
+  for d in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming; do
+    case "$d" in */Public/*) continue ;; esac
+    echo "$d"
+    return 0
+  done
+  return 1
+}
+
+probe() { "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" "$@" | tr -d '\r'; }
+
+# Starts velta.exe in the background with the arguments; its process id is in VELTA_PID.
+start_velta() {
+  "$VELTA_WINE" "$VELTA_EXE" "$@" &
+  VELTA_PID=$!
+}
+
+# wait_exit PID SECONDS: prints the exit code, or "timeout" (and kills the process) when it runs longer.
+wait_exit() {
+  local pid=$1 limit=$(($2 * 10)) i
+  for ((i = 0; i < limit; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      echo $?
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  echo timeout
+}
+
+# wait_file PATH SECONDS: true once the file exists.
+wait_file() {
+  local limit=$(($2 * 10)) i
+  for ((i = 0; i < limit; i++)); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
