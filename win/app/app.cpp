@@ -8,10 +8,13 @@
 
 #include "core/app/command_line.h"
 #include "core/app/launch.h"
+#include "core/app/tour_record.h"
+#include "core/settings/config_file.h"
 #include "core/sim/atlas.h"
 #include "win/app/app_state.h"
 #include "win/app/control.h"
 #include "win/app/main_loop.h"
+#include "win/app/processes.h"
 #include "win/platform/wide.h"
 
 namespace velta {
@@ -118,7 +121,7 @@ int run_animation_process(const LaunchArgs& launch, const std::vector<std::strin
 
   // TODO(texts): init_language(app.settings.language).
 
-  // TODO(welcome tour): when should_launch_tour(launch, tour_completed()), launch_onboarding_process().
+  if (should_launch_tour(launch, tour_completed())) launch_onboarding_process();
 
   HINSTANCE module = GetModuleHandleW(nullptr);
   if (!module) return 1;
@@ -166,7 +169,7 @@ int run_animation_process(const LaunchArgs& launch, const std::vector<std::strin
 int run_velta() {
   const std::vector<std::string> args = split_command_line(narrow(GetCommandLineW()));
   const LaunchArgs launch = parse_launch_args(args);
-  // TODO(settings): set_config_override_path(*launch.config_path) when one was given.
+  if (launch.config_path) set_config_override_path(*launch.config_path);
 
   switch (launch_role(launch)) {
     case ProcessRole::LockNow:
