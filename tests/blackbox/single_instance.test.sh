@@ -11,7 +11,7 @@ standin_pid=
 cleanup() {
   if [ -n "$standin_pid" ]; then
     probe post VeltaControle WM_CLOSE >/dev/null 2>&1
-    wait_exit "$standin_pid" 10 >/dev/null
+    wait_exit "$standin_pid" 10
   fi
   rm -rf "$work" "$folder"
 }
@@ -23,7 +23,9 @@ log="$work/standin.log"
 standin_pid=$!
 wait_file "$work/ready" 20 || { fail "the stand-in did not start"; finish; }
 
-reloads() { grep -c '^Velta.Reler 0 0' "$log" 2>/dev/null || true; }
+reloads() {
+  if [ -f "$log" ]; then grep -c '^Velta.Reler 0 0$' "$log"; else echo 0; fi
+}
 
 # second_start NAME EXPECTED_FLAG ARGS...: the flag file's content after the start ("" for none).
 second_start() {
@@ -32,7 +34,8 @@ second_start() {
   rm -f "$folder/descanso.flag"
   before=$(reloads)
   start_velta "$@"
-  expect_eq "$name: exit code" 0 "$(wait_exit "$VELTA_PID" 30)"
+  wait_exit "$VELTA_PID" 30
+  expect_eq "$name: exit code" 0 "$EXIT_CODE"
   if [ -n "$flag" ]; then
     expect_eq "$name: descanso.flag" "$flag" "$(cat "$folder/descanso.flag" 2>/dev/null)"
     # The reload message reaches the stand-in's window (give its message loop a moment).

@@ -24,7 +24,7 @@ if probe wait VeltaControle 20000; then
   # Exactly one control window: a hidden tool popup of size 0 titled "Velta".
   expect_eq "control windows" 1 "$(probe count VeltaControle)"
   line=$(probe list VeltaControle)
-  style=$(sed -n 's/.*style=0x\([0-9a-f]*\) .*/\1/p' <<<"$line")
+  style=$(sed -n 's/^style=0x\([0-9a-f]*\) .*/\1/p' <<<"$line")
   exstyle=$(sed -n 's/.*exstyle=0x\([0-9a-f]*\) .*/\1/p' <<<"$line")
   expect_eq "WS_POPUP" 1 $(((0x$style >> 31) & 1))
   expect_eq "WS_EX_TOOLWINDOW" 1 $(((0x$exstyle >> 7) & 1))
@@ -32,10 +32,11 @@ if probe wait VeltaControle 20000; then
 
   # WM_CLOSE to the control window ends the process with 0.
   probe post VeltaControle WM_CLOSE >/dev/null
-  expect_eq "exit code after WM_CLOSE" 0 "$(wait_exit "$VELTA_PID" 20)"
+  wait_exit "$VELTA_PID" 20
+  expect_eq "exit code after WM_CLOSE" 0 "$EXIT_CODE"
 else
   fail "no control window appeared"
-  wait_exit "$VELTA_PID" 1 >/dev/null
+  wait_exit "$VELTA_PID" 1
 fi
 
 # A second start on the same file keeps it as it is and ends with WM_QUIT's code.
@@ -43,10 +44,11 @@ printf '# meu\n[clima]\ntipo = "neve"\n' >"$config"
 start_velta --config "$config_win" --clima outono
 if probe wait VeltaControle 20000; then
   probe quit VeltaControle 5 >/dev/null
-  expect_eq "exit code after WM_QUIT 5" 5 "$(wait_exit "$VELTA_PID" 20)"
+  wait_exit "$VELTA_PID" 20
+  expect_eq "exit code after WM_QUIT 5" 5 "$EXIT_CODE"
 else
   fail "no control window on the second start"
-  wait_exit "$VELTA_PID" 1 >/dev/null
+  wait_exit "$VELTA_PID" 1
 fi
 expect_eq "settings file kept" "$(printf '# meu\n[clima]\ntipo = "neve"')" "$(cat "$config")"
 

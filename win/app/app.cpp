@@ -112,8 +112,18 @@ int run_animation_process(const LaunchArgs& launch, const std::vector<std::strin
   res.com_initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
   AppState app;
-  // TODO(settings): load_or_create_config; on failure default_options with an empty text.
-  app.settings = OptionValues{};
+  // Without a settings file that can be written or read, the defaults with an empty text and no warnings.
+  std::optional<LoadedConfigFile> loaded = load_or_create_config();
+  std::vector<ConfigWarning> warnings;
+  if (loaded) {
+    app.settings = loaded->config.values;
+    app.settings_text = std::move(loaded->text);
+    warnings = std::move(loaded->config.warnings);
+    for (const ConfigWarning& w : warnings)
+      if (w.is_syntax_error) app.settings_invalid = true;
+  } else {
+    app.settings = default_options();
+  }
 
   // TODO(setups): apply_setup = the user's setups, then the built-in presets.
   const LaunchContent content = apply_content_switches(launch, app.settings, SetupApplier{});

@@ -50,20 +50,24 @@ start_velta() {
   VELTA_PID=$!
 }
 
-# wait_exit PID SECONDS: prints the exit code, or "timeout" (and kills the process) when it runs longer.
+# wait_exit PID SECONDS: sets EXIT_CODE to the process's exit code, or to "timeout" (and kills the process)
+# when it runs longer. Not in a subshell: only this shell can wait for its own children.
 wait_exit() {
   local pid=$1 limit=$(($2 * 10)) i
   for ((i = 0; i < limit; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      echo $?
-      return 0
-    fi
+    if ! kill -0 "$pid" 2>/dev/null; then break; fi
+    # A finished child stays a zombie until waited for; ps tells the two apart.
+    case "$(ps -o stat= -p "$pid" 2>/dev/null)" in Z*) break ;; esac
     sleep 0.1
   done
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  echo timeout
+  if ((i >= limit)); then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    EXIT_CODE=timeout
+    return 0
+  fi
+  wait "$pid"
+  EXIT_CODE=$?
 }
 
 # wait_file PATH SECONDS: true once the file exists.
