@@ -94,7 +94,7 @@ int shut_down(AppState& app, int code) {
   return code;
 }
 
-int run_animation_process(const LaunchArgs& launch, const std::vector<std::string>& args) {
+int run_animation_process(const LaunchArgs& launch) {
   Resources res;
 
   // Single instance, only for the default settings file.
@@ -168,7 +168,6 @@ int run_animation_process(const LaunchArgs& launch, const std::vector<std::strin
   // TODO(pause rules, audio): evaluate_pause with force, sync_audio_thread, update_poll_timer.
   // TODO(guide): export_guide_page with the current language.
   // TODO(rest mode): enter_launch_mode when a mode was asked for.
-  (void)args;
 
   const int code = run_main_loop(app);
   return shut_down(app, code);
@@ -192,7 +191,7 @@ int run_velta() {
     case ProcessRole::Animation:
       break;
   }
-  return run_animation_process(launch, args);
+  return run_animation_process(launch);
 }
 
 }  // namespace velta
