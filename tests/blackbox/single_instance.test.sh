@@ -37,14 +37,23 @@ second_start() {
   wait_exit "$VELTA_PID" 30
   expect_eq "$name: exit code" 0 "$EXIT_CODE"
   if [ -n "$flag" ]; then
-    expect_eq "$name: descanso.flag" "$flag" "$(cat "$folder/descanso.flag" 2>/dev/null)"
+    # Exactly the word, without a line end.
+    if cmp -s "$folder/descanso.flag" <(printf '%s' "$flag"); then
+      pass "$name: descanso.flag holds $flag"
+    else
+      fail "$name: descanso.flag: expected [$flag], got [$(od -An -c "$folder/descanso.flag" 2>&1)]"
+    fi
     # The reload message reaches the stand-in's window (give its message loop a moment).
-    for _ in $(seq 50); do [ "$(reloads)" -gt "$before" ] && break; sleep 0.1; done
-    expect_eq "$name: Velta.Reler posted" $((before + 1)) "$(reloads)"
+    if [ -n "$standin_pid" ]; then
+      for _ in $(seq 50); do [ "$(reloads)" -gt "$before" ] && break; sleep 0.1; done
+      expect_eq "$name: Velta.Reler posted" $((before + 1)) "$(reloads)"
+    fi
   else
     expect_eq "$name: no flag file" no "$([ -e "$folder/descanso.flag" ] && echo yes || echo no)"
-    sleep 0.5
-    expect_eq "$name: no reload posted" "$before" "$(reloads)"
+    if [ -n "$standin_pid" ]; then
+      sleep 0.5
+      expect_eq "$name: no reload posted" "$before" "$(reloads)"
+    fi
   fi
 }
 
@@ -54,5 +63,24 @@ second_start "--travar-agora then --descanso" descanso --travar-agora --descanso
 # Without a mode the start becomes the settings window, which leaves the running process alone.
 second_start "no mode" "" --clima neve
 expect_eq "the stand-in's window is the only one" 1 "$(probe count VeltaControle)"
+
+# The real animation process takes the mutex itself: with it running, a second start without a mode
+# leaves it alone and a start with a mode passes the request on.
+probe post VeltaControle WM_CLOSE >/dev/null
+wait_exit "$standin_pid" 10
+standin_pid=
+expect_eq "stand-in closed" 0 "$EXIT_CODE"
+start_velta
+first_pid=$VELTA_PID
+if probe wait VeltaControle 20000; then
+  second_start "real process, no mode" ""
+  second_start "real process, --screensaver" descanso --screensaver
+  expect_eq "one animation process" 1 "$(probe count VeltaControle)"
+  probe post VeltaControle WM_CLOSE >/dev/null
+else
+  fail "the animation process shows no control window"
+fi
+wait_exit "$first_pid" 20
+expect_eq "animation process exit code" 0 "$EXIT_CODE"
 
 finish

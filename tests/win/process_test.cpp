@@ -9,6 +9,7 @@
 
 #include "core/platform/fs.h"
 #include "tests/support/testing.h"
+#include "win/platform/logon_entry.h"
 #include "win/platform/process.h"
 #include "win/platform/thread.h"
 #include "win/platform/wide.h"
@@ -33,7 +34,7 @@ TEST(ChildProcess, EchoArguments) {
 }
 
 TEST(ChildProcess, ArgumentsArriveUnchangedFromAPathWithBlanks) {
-  auto self = module_path();
+  Result<std::wstring> self = executable_path();
   ASSERT_TRUE(self);
   testing::ScratchDir dir;
   // The program itself lies in a folder whose name has a blank, as under "Program Files".

@@ -10,11 +10,15 @@
 #include "core/app/launch.h"
 #include "core/app/tour_record.h"
 #include "core/settings/config_file.h"
+#include "core/settings/side_files.h"
+#include "core/text/language.h"
 #include "core/sim/atlas.h"
 #include "win/app/app_state.h"
 #include "win/app/control.h"
 #include "win/app/main_loop.h"
 #include "win/app/processes.h"
+#include "win/platform/folder_watch.h"
+#include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
 
 namespace velta {
@@ -53,8 +57,7 @@ class Resources {
 
 // Asks the running animation process for the mode and hands over: the flag file, then the reload message.
 int pass_request_on(SecondStartAction action) {
-  // TODO(side files): request_rest_mode(action == SecondStartAction::RequestLock) writes "descanso.flag".
-  (void)action;
+  request_rest_mode(action == SecondStartAction::RequestLock);
   broadcast_reload();
   return 0;
 }
@@ -85,7 +88,7 @@ int shut_down(AppState& app, int code) {
     app.control_window = nullptr;
   }
   if (app.folder_watch) {
-    FindCloseChangeNotification(app.folder_watch);
+    close_folder_watch(app.folder_watch);
     app.folder_watch = nullptr;
   }
   // TODO(audio): drop the audio link; the audio thread ends by itself.
@@ -129,7 +132,7 @@ int run_animation_process(const LaunchArgs& launch) {
   const LaunchContent content = apply_content_switches(launch, app.settings, SetupApplier{});
   app.mascot_request = content.mascot_request;
 
-  // TODO(texts): init_language(app.settings.language).
+  init_language(app.settings.language);
 
   if (should_launch_tour(launch, tour_completed())) launch_onboarding_process();
 
@@ -155,14 +158,15 @@ int run_animation_process(const LaunchArgs& launch) {
   // every scene's taskbar pile starts at that level and is recomputed.
   // TODO(wallpaper): apply_wallpapers with lock-screen index 255 and desktop index 254.
   // TODO(update check): start_update_check unless VELTA_DISABLE_UPDATE_CHECK is set.
-  // TODO(side files): preview active when load_onboarding_preview gives a record.
+  app.preview_active = load_onboarding_preview().has_value();
   // TODO(tray icon): load_app_icon and tray_add_icon.
-  // TODO(folder watch): app.folder_watch = watch_settings_folder() (none on failure).
+  if (Result<HANDLE> watch = watch_settings_folder()) app.folder_watch = *watch;
   // TODO(diagnostic log): open_diagnostic_log when diagnostico is on.
   // TODO(desktop icons): start "velta-atalhos" as a WorkerThread.
-  // TODO(pause rules): load_pause_apps.
-  // TODO(log-on entry): set_start_with_system when the settings were read without a syntax error and no
-  // "--config" was given.
+  app.pause_apps = load_pause_apps();
+  // The log-on entry follows the settings only when they were really read, and never for a "--config" file.
+  if (loaded && !app.settings_invalid && !launch.config_path)
+    (void)set_start_with_system(app.settings.start_with_system);
   // TODO(settings reload): report_config_problems.
   // TODO(renderer): ensure_renderer per scene; start_retry_timer when any fails.
   // TODO(pause rules, audio): evaluate_pause with force, sync_audio_thread, update_poll_timer.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/app/launch.h"
 #include "core/app/loop.h"
@@ -31,6 +32,9 @@ struct AppState {
   std::string settings_text;              // the settings-file text last read or written
   bool settings_invalid = false;          // the settings file has a syntax error
   bool preview_active = false;            // the welcome tour's preview file is shown instead
+
+  // The normalised program names of "pausa_apps.txt".
+  std::vector<std::string> pause_apps;
 
   // The mascot's sprite sheet layout and what the command line asked of him.
   AtlasDescription atlas;

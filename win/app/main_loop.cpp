@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "win/app/control.h"
+#include "win/platform/folder_watch.h"
 
 namespace velta {
 namespace {
@@ -153,11 +154,10 @@ int run_main_loop(AppState& app, RequestSteps& steps) {
       app.frame_flags.timer_armed = false;
       run_one_frame(app);
     } else if (watch_index != MAXDWORD && woke == WAIT_OBJECT_0 + watch_index) {
-      if (FindNextChangeNotification(app.folder_watch)) {
+      if (rearm_folder_watch(app.folder_watch)) {
         SetTimer(app.control_window, kFolderDebounceTimer, kFolderDebounceMs, nullptr);
       } else {
-        // TODO(folder watch): close_folder_watch once the settings side files land.
-        FindCloseChangeNotification(app.folder_watch);
+        close_folder_watch(app.folder_watch);
         app.folder_watch = nullptr;
       }
     }

@@ -3,21 +3,10 @@
 #include <vector>
 
 #include "core/app/command_line.h"
+#include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
 
 namespace velta {
-
-std::optional<std::wstring> module_path() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return std::nullopt;
-    // A full buffer means the path was cut; try again with more room.
-    if (n < buffer.size()) return std::wstring(buffer.data(), n);
-    if (buffer.size() >= 32768) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
-  }
-}
 
 Status start_process(const std::wstring& program, std::span<const std::string> args, HANDLE* process) {
   std::wstring line = widen(join_command_line(narrow(program), args));
@@ -39,8 +28,8 @@ Status start_process(const std::wstring& program, std::span<const std::string> a
 }
 
 Status start_own_executable(std::span<const std::string> args) {
-  auto path = module_path();
-  if (!path) return SysError{static_cast<std::uint32_t>(GetLastError()), "find the executable"};
+  Result<std::wstring> path = executable_path();
+  if (!path) return path.error();
   return start_process(*path, args);
 }
 

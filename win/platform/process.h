@@ -3,16 +3,12 @@
 // back into exactly the arguments given.
 #include <windows.h>
 
-#include <optional>
 #include <span>
 #include <string>
 
 #include "core/util/result.h"
 
 namespace velta {
-
-// The full path of the running executable, however long; absent when the system cannot give it.
-std::optional<std::wstring> module_path();
 
 // Starts program with the arguments. The program's full path is the application name (so nothing is looked
 // up on the search path and a path with blanks cannot be read as a shorter one), and the command line is
