@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "tests/support/testing.h"
-#include "win/app/app_state.h"
+#include "win/app/animation_process.h"
 #include "win/app/control.h"
 #include "win/app/main_loop.h"
 #include "win/platform/wide.h"
@@ -133,7 +133,7 @@ class MainLoop : public ControlWindow {
     CloseHandle(app.frame_timer);
     ControlWindow::TearDown();
   }
-  AppState app;
+  AnimationProcess app;
 };
 
 TEST_F(MainLoop, EndsWithTheQuitMessagesCode) {

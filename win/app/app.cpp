@@ -13,7 +13,7 @@
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
 #include "core/sim/atlas.h"
-#include "win/app/app_state.h"
+#include "win/app/animation_process.h"
 #include "win/app/control.h"
 #include "win/app/main_loop.h"
 #include "win/app/processes.h"
@@ -69,7 +69,7 @@ HANDLE create_frame_timer() {
 }
 
 // Takes the animation process's state apart in order and gives the loop's code back.
-int shut_down(AppState& app, int code) {
+int shut_down(AnimationProcess& app, int code) {
   if (app.display_required) {
     SetThreadExecutionState(ES_CONTINUOUS);
     app.display_required = false;
@@ -114,7 +114,7 @@ int run_animation_process(const LaunchArgs& launch) {
 
   res.com_initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
-  AppState app;
+  AnimationProcess app;
   // Without a settings file that can be written or read, the defaults with an empty text and no warnings.
   std::optional<LoadedConfigFile> loaded = load_or_create_config();
   std::vector<ConfigWarning> warnings;

@@ -17,7 +17,7 @@ std::int64_t counter_now() {
 // The requests of one turn, carried out on the animation process's state.
 class AppRequestSteps final : public RequestSteps {
  public:
-  explicit AppRequestSteps(AppState& app) : app_(app) {}
+  explicit AppRequestSteps(AnimationProcess& app) : app_(app) {}
 
   void system_event(const SystemEvent& event) override {
     // TODO(event dispatcher): handle_app_event with family 2 and the event.
@@ -67,11 +67,11 @@ class AppRequestSteps final : public RequestSteps {
   bool quit_requested() const override { return app_.quit_requested; }
 
  private:
-  AppState& app_;
+  AnimationProcess& app_;
 };
 
 // Whether any scene needs frames this turn.
-bool frames_needed(const AppState& app) {
+bool frames_needed(const AnimationProcess& app) {
   // TODO(mascot, wire editor): MascotActivity from the mascot's walk, request and effects.
   const bool primary_need = primary_needs_frames(MascotActivity{.animation_requested = app.mascot_request != 255});
   // TODO(monitor scenes): one SceneActivity per MonitorScene, in list order.
@@ -80,12 +80,12 @@ bool frames_needed(const AppState& app) {
 }
 
 // Ticks between frames.
-std::int64_t frame_interval(const AppState& app) {
+std::int64_t frame_interval(const AnimationProcess& app) {
   // TODO(frame pacing): frame_interval over the active scenes' frame_rate_cap; 30 per second without one.
   return app.counter_frequency / 30 > 0 ? app.counter_frequency / 30 : 1;
 }
 
-void run_one_frame(AppState& app) {
+void run_one_frame(AnimationProcess& app) {
   // TODO(frame driver): run_frame(app) steps every scene, draws, sends the sound events and re-arms.
   // Until then the frame keeps the clock and the deadline rule so the loop paces itself.
   const std::int64_t start = counter_now();
@@ -98,7 +98,7 @@ void run_one_frame(AppState& app) {
 
 }  // namespace
 
-void arm_frame_timer(AppState& app) {
+void arm_frame_timer(AnimationProcess& app) {
   std::int64_t remaining = app.next_deadline - counter_now();
   if (remaining < 1) remaining = 0;
   // 100 ns units, through a 128-bit product so a long wait cannot overflow.
@@ -115,12 +115,12 @@ void arm_frame_timer(AppState& app) {
   }
 }
 
-int run_main_loop(AppState& app) {
+int run_main_loop(AnimationProcess& app) {
   AppRequestSteps steps(app);
   return run_main_loop(app, steps);
 }
 
-int run_main_loop(AppState& app, RequestSteps& steps) {
+int run_main_loop(AnimationProcess& app, RequestSteps& steps) {
   LoopRequests& requests = loop_requests();
   for (;;) {
     const bool needs_frames = frames_needed(app);

@@ -1,6 +1,7 @@
 #pragma once
-// The animation process's one record: built by start-up, owned by the main thread, handed by reference to
-// the loop and everything it calls. Nothing in it is locked.
+// The animation process's record on the Windows side: the handles only this program touches (control
+// window, frame timer, folder watch) beside the state start-up built. Owned by the main thread, handed by
+// reference to the loop and everything it calls; nothing in it is locked.
 #include <windows.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 namespace velta {
 
-struct AppState {
+struct AnimationProcess {
   // Control window and frame pacing.
   HWND control_window = nullptr;
   HANDLE frame_timer = nullptr;
