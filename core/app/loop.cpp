@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/app/run_state.h"
+
 namespace velta {
 
 std::optional<int> work_off_requests(LoopRequests& requests, RequestSteps& steps) {
@@ -47,7 +49,34 @@ bool any_scene_needs_frames(std::span<const SceneActivity> scenes, bool primary_
   return false;
 }
 
-TurnPlan plan_turn(bool needs_frames, FrameClockFlags& flags) {
+SceneActivity scene_activity(const AppState& app, const MonitorScene& scene) {
+  SceneActivity a;
+  a.animates = animation_active(app, scene.covered);
+  a.has_renderer = scene.renderer != nullptr;
+  a.primary = scene.primary;
+  a.rest_shows = rest_shows(app.rest);
+  a.weather_on = scene.weather.params.tag != kWeatherNone;
+  a.live_particles = !scene.weather.sprites.empty();
+  a.creature_chosen = app.settings.animals != AnimalKind::Off;
+  a.pile_melting = scene.pile.melting;
+  a.pile_footprint = scene.pile.footprint.kind != 255;
+  a.pile_shrinking = scene.pile.clearing;
+  // TODO(window surfaces): falling_pieces from the two falling-piece lists.
+  a.pile_filled = scene.pile.fill > 0 && scene.pile.kind != kPileNone;
+  // TODO(taskbar pile): pile_kind_kept = pile_kind_for(settings) is not none; until then a filled pile
+  // counts as kept and stays on screen without frames.
+  a.pile_kind_kept = true;
+  return a;
+}
+
+bool frames_needed(const AppState& app, const MascotActivity& mascot) {
+  const bool primary_need = primary_needs_frames(mascot);
+  for (const MonitorScene& scene : app.scenes)
+    if (scene_needs_frames(scene_activity(app, scene), primary_need)) return true;
+  return false;
+}
+
+TurnPlan plan_turn(bool needs_frames, FramePacing& flags) {
   TurnPlan plan;
   if (needs_frames) {
     if (flags.timer_armed) return plan;

@@ -7,6 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "core/app/app_state.h"
+#include "core/sim/scene.h"
+
 namespace velta {
 
 // Request bits, ORed by the control window while messages are dispatched.
@@ -106,12 +109,10 @@ bool scene_needs_frames(const SceneActivity& scene, bool primary_need);
 // Over the scenes in list order; the first that needs frames decides.
 bool any_scene_needs_frames(std::span<const SceneActivity> scenes, bool primary_need);
 
-// The frame clock flags of the loop.
-struct FrameClockFlags {
-  bool timer_armed = false;
-  bool frames_running = false;
-  bool surfaces_blank = false;
-};
+// What the activity test reads of one of the animation process's scenes.
+SceneActivity scene_activity(const AppState& app, const MonitorScene& scene);
+// Whether any of the process's scenes needs frames this turn.
+bool frames_needed(const AppState& app, const MascotActivity& mascot);
 
 // What a turn does with the frame timer before it waits.
 struct TurnPlan {
@@ -121,8 +122,8 @@ struct TurnPlan {
   bool clear_surfaces = false;  // clear every surface to a transparent frame, once
 };
 // Also updates the flags that follow from the plan (frames running, surfaces blank, timer armed when it is
-// cancelled); the caller sets timer_armed to the arming's outcome.
-TurnPlan plan_turn(bool needs_frames, FrameClockFlags& flags);
+// cancelled); arming sets timer_armed to its outcome.
+TurnPlan plan_turn(bool needs_frames, FramePacing& flags);
 
 // The wait's time-out in milliseconds; absent means without limit. The loop sleeps without limit when
 // nothing needs frames or the timer will wake it, and retries after 100 ms when arming failed.

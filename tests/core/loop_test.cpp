@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,8 @@ TEST(Activity, WhatKeepsASceneMoving) {
 
 TEST(Activity, TurnStartsArmsAndStopsTheFrameClock) {
   // From idle, frames start: the clock restarts and the timer is armed.
-  FrameClockFlags f{.surfaces_blank = true};
+  FramePacing f;
+  f.surfaces_blank = true;
   TurnPlan p = plan_turn(true, f);
   EXPECT_TRUE(p.start_clock && p.arm_timer && !p.cancel_timer && !p.clear_surfaces);
   EXPECT_TRUE(f.frames_running);
@@ -181,6 +183,66 @@ TEST(Activity, WaitTimeOut) {
   EXPECT_EQ(wait_timeout_ms(false, false), std::nullopt);
   EXPECT_EQ(wait_timeout_ms(true, true), std::nullopt);
   EXPECT_EQ(wait_timeout_ms(true, false), std::optional<std::uint32_t>(100));
+}
+
+}  // namespace
+}  // namespace velta
+
+namespace velta {
+namespace {
+
+// One scene with a surface and nothing moving on it.
+MonitorScene still_scene(bool primary) {
+  MonitorScene s;
+  s.renderer = std::make_unique<SceneRenderer>();
+  s.primary = primary;
+  s.weather.params.tag = kWeatherNone;
+  return s;
+}
+
+TEST(Activity, ReadFromTheProcessState) {
+  AppState app;
+  app.settings.animals = AnimalKind::Off;
+  app.scenes.push_back(still_scene(false));
+  app.scenes.push_back(still_scene(true));
+  const MascotActivity quiet{};
+  const MascotActivity walking{.hidden = false};
+  EXPECT_FALSE(frames_needed(app, quiet));
+  // The mascot only counts on the primary monitor's scene.
+  EXPECT_TRUE(frames_needed(app, walking));
+  app.scenes[1].primary = false;
+  EXPECT_FALSE(frames_needed(app, walking));
+
+  app.scenes[0].weather.params.tag = kWeatherPlain;
+  EXPECT_TRUE(frames_needed(app, quiet));
+  // A full-screen window over that monitor holds it while the setting pauses there.
+  app.scenes[0].covered = true;
+  EXPECT_FALSE(frames_needed(app, quiet));
+  app.settings.pause_fullscreen = false;
+  EXPECT_TRUE(frames_needed(app, quiet));
+  // No surface, no frames.
+  app.scenes[0].renderer.reset();
+  EXPECT_FALSE(frames_needed(app, quiet));
+
+  app.scenes[1].pile.footprint.kind = 1;
+  EXPECT_TRUE(frames_needed(app, quiet));
+  app.scenes[1].pile.footprint.kind = 255;
+  app.scenes[1].pile.fill = 0.5f;
+  app.scenes[1].pile.kind = kPileSnow;
+  EXPECT_FALSE(frames_needed(app, quiet));  // a kept pile stays without frames
+  app.scenes[1].weather.sprites.push_back({});
+  EXPECT_TRUE(frames_needed(app, quiet));
+  app.scenes[1].weather.sprites.clear();
+  app.settings.animals = AnimalKind::Koi;
+  EXPECT_TRUE(frames_needed(app, quiet));
+
+  // Paused: nothing animates unless rest mode shows; an inactive session stops even that.
+  app.paused = true;
+  EXPECT_FALSE(frames_needed(app, quiet));
+  app.rest.active = true;
+  EXPECT_TRUE(frames_needed(app, quiet));
+  app.session_inactive = true;
+  EXPECT_FALSE(frames_needed(app, quiet));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
+
 #include "tests/support/testing.h"
 #include "win/app/animation_process.h"
 #include "win/app/control.h"
+#include "win/app/host.h"
 #include "win/app/main_loop.h"
 #include "win/platform/wide.h"
 
@@ -123,30 +126,41 @@ class MainLoop : public ControlWindow {
  protected:
   void SetUp() override {
     ControlWindow::SetUp();
-    app.control_window = window;
-    app.frame_timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    process.control_window = window;
+    process.frame_timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
-    app.counter_frequency = f.QuadPart;
+    process.app.pacing.frequency = f.QuadPart;
   }
   void TearDown() override {
-    CloseHandle(app.frame_timer);
+    CloseHandle(process.frame_timer);
     ControlWindow::TearDown();
   }
-  AnimationProcess app;
+  int run() { return run_main_loop(process, host); }
+  // Ends the loop with the code after the delay, whatever else happens.
+  void quit_after(UINT ms, int code) {
+    static int s_code;
+    s_code = code;
+    SetTimer(window, 77, ms, [](HWND w, UINT, UINT_PTR, DWORD) {
+      KillTimer(w, 77);
+      PostQuitMessage(s_code);
+    });
+  }
+  AnimationProcess process;
+  WinAppHost host{process};
 };
 
 TEST_F(MainLoop, EndsWithTheQuitMessagesCode) {
   PostQuitMessage(5);
-  EXPECT_EQ(run_main_loop(app), 5);
+  EXPECT_EQ(run(), 5);
   PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(run_main_loop(app), 0);
+  EXPECT_EQ(run(), 0);
 }
 
 TEST_F(MainLoop, RequestedQuitEndsWithZeroAfterTheRequests) {
-  app.quit_requested = true;
+  process.app.quit_requested = true;
   PostMessageW(window, reload_message_id(), 0, 0);
-  EXPECT_EQ(run_main_loop(app), 0);
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(loop_requests().flags, 0);  // taken and worked off before the quit
 }
 
@@ -154,8 +168,8 @@ TEST_F(MainLoop, FailedWaitEndsWithOne) {
   // A handle that is no longer open makes the wait fail.
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   CloseHandle(e);
-  app.folder_watch = e;
-  EXPECT_EQ(run_main_loop(app), 1);
+  process.folder_watch = e;
+  EXPECT_EQ(run(), 1);
 }
 
 // Ends the loop with code 9 at the first settings reload.
@@ -178,17 +192,35 @@ class QuitOnReload : public RequestSteps {
 
 TEST_F(MainLoop, FolderChangeLeadsToAReload) {
   testing::ScratchDir dir;
-  app.folder_watch = FindFirstChangeNotificationW(widen(dir.path()).c_str(), FALSE,
-                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
-  ASSERT_NE(app.folder_watch, INVALID_HANDLE_VALUE);
+  process.folder_watch = FindFirstChangeNotificationW(widen(dir.path()).c_str(), FALSE,
+                                                      FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+  ASSERT_NE(process.folder_watch, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(real_fs().write_file(dir.file("config.toml"), "x", false));
   // The change wakes the loop, which re-arms the watch and sets timer 2; when that fires the reload comes.
   // Without it the fallback timer ends the loop with 8.
-  SetTimer(window, 77, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(8); });
+  quit_after(5000, 8);
   QuitOnReload steps;
-  EXPECT_EQ(run_main_loop(app, steps), 9);
+  EXPECT_EQ(run_main_loop(process, host, steps), 9);
   KillTimer(window, 77);
-  FindCloseChangeNotification(app.folder_watch);
+  FindCloseChangeNotification(process.folder_watch);
+}
+
+TEST_F(MainLoop, FramesRunWhileASceneMovesAndStopWhenNothingDoes) {
+  // A scene with weather and a surface, but no overlay window: its first frame drops the surface, after
+  // which nothing moves any more.
+  MonitorScene scene;
+  scene.renderer = std::make_unique<SceneRenderer>();
+  scene.weather.params.tag = kWeatherPlain;
+  scene.primary = true;
+  process.app.scenes.push_back(std::move(scene));
+  quit_after(400, 3);
+  EXPECT_EQ(run(), 3);
+  const AppState& app = process.app;
+  EXPECT_EQ(app.scenes[0].renderer, nullptr);
+  EXPECT_GT(app.pacing.clock, 0.0);  // a frame ran
+  EXPECT_FALSE(app.pacing.frames_running);
+  EXPECT_FALSE(app.pacing.timer_armed);
+  EXPECT_TRUE(app.pacing.surfaces_blank);
 }
 
 }  // namespace

@@ -3,20 +3,26 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/app/command_line.h"
 #include "core/app/launch.h"
+#include "core/app/diagnostic_log.h"
+#include "core/app/run_state.h"
 #include "core/app/tour_record.h"
+#include "core/audio/builtin_clips.h"
 #include "core/settings/config_file.h"
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
 #include "core/sim/atlas.h"
 #include "win/app/animation_process.h"
 #include "win/app/control.h"
+#include "win/app/host.h"
 #include "win/app/main_loop.h"
 #include "win/app/processes.h"
+#include "win/geometry/desktop.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
@@ -69,7 +75,8 @@ HANDLE create_frame_timer() {
 }
 
 // Takes the animation process's state apart in order and gives the loop's code back.
-int shut_down(AnimationProcess& app, int code) {
+int shut_down(AnimationProcess& process, AppHost& host, int code) {
+  AppState& app = process.app;
   if (app.display_required) {
     SetThreadExecutionState(ES_CONTINUOUS);
     app.display_required = false;
@@ -77,21 +84,26 @@ int shut_down(AnimationProcess& app, int code) {
   // TODO(tray icon): tray_remove_icon, tray marked absent.
   // TODO(foreground and session watcher): drop the WatcherRegistration (hooks, power and session
   // notifications, app-bar registration).
-  // TODO(monitor scenes, overlay windows): take every scene apart in list order (renderer, overlay window).
-  if (app.control_window) KillTimer(app.control_window, kPausePollTimer);
-  if (app.frame_timer) {
-    CloseHandle(app.frame_timer);
-    app.frame_timer = nullptr;
+  // Every scene in list order: its renderer released, its overlay window destroyed.
+  (void)take_down_surfaces(app, host);
+  if (process.control_window) KillTimer(process.control_window, kPausePollTimer);
+  if (process.frame_timer) {
+    CloseHandle(process.frame_timer);
+    process.frame_timer = nullptr;
   }
-  if (app.control_window) {
-    DestroyWindow(app.control_window);
-    app.control_window = nullptr;
+  if (process.control_window) {
+    DestroyWindow(process.control_window);
+    process.control_window = nullptr;
+    app.control_window = 0;
   }
-  if (app.folder_watch) {
-    close_folder_watch(app.folder_watch);
-    app.folder_watch = nullptr;
+  if (process.folder_watch) {
+    close_folder_watch(process.folder_watch);
+    process.folder_watch = nullptr;
   }
-  // TODO(audio): drop the audio link; the audio thread ends by itself.
+  app.settings_text.clear();
+  app.diagnostics.reset();
+  // The audio thread ends by itself once its channel closes.
+  app.audio.sender.reset();
   // TODO(desktop icons): set the scanner's stop flag and join "velta-atalhos" with a bounded wait
   // (WorkerThread::join_for), never without limit.
   return code;
@@ -114,7 +126,10 @@ int run_animation_process(const LaunchArgs& launch) {
 
   res.com_initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
-  AnimationProcess app;
+  AnimationProcess process;
+  AppState& app = process.app;
+  WinAppHost host(process);
+
   // Without a settings file that can be written or read, the defaults with an empty text and no warnings.
   std::optional<LoadedConfigFile> loaded = load_or_create_config();
   std::vector<ConfigWarning> warnings;
@@ -130,7 +145,7 @@ int run_animation_process(const LaunchArgs& launch) {
 
   // TODO(setups): apply_setup = the user's setups, then the built-in presets.
   const LaunchContent content = apply_content_switches(launch, app.settings, SetupApplier{});
-  app.mascot_request = content.mascot_request;
+  process.mascot_request = content.mascot_request;
 
   init_language(app.settings.language);
 
@@ -140,41 +155,60 @@ int run_animation_process(const LaunchArgs& launch) {
   if (!module) return 1;
   Result<HWND> control = create_control_window(module);
   if (!control) return 1;
-  app.control_window = *control;
+  process.control_window = *control;
+  app.control_window = reinterpret_cast<std::uintptr_t>(*control);
   // TODO(foreground and session watcher): the window-event hooks, power and session notifications and the
-  // app-bar registration on the control window.
+  // app-bar registration on the control window; the remote-session start state.
 
-  app.frame_timer = create_frame_timer();
-  if (!app.frame_timer) return shut_down(app, 1);
+  process.frame_timer = create_frame_timer();
+  if (!process.frame_timer) return shut_down(process, host, 1);
   LARGE_INTEGER frequency;
-  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart < 1) return shut_down(app, 1);
-  app.counter_frequency = frequency.QuadPart;
+  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart < 1) return shut_down(process, host, 1);
+  app.pacing.frequency = frequency.QuadPart;
 
   AtlasParseResult atlas = parse_atlas_description();
-  if (!std::holds_alternative<AtlasDescription>(atlas)) return shut_down(app, 1);
-  app.atlas = std::get<AtlasDescription>(atlas);
+  if (!std::holds_alternative<AtlasDescription>(atlas)) return shut_down(process, host, 1);
+  process.atlas = std::get<AtlasDescription>(atlas);
 
-  // TODO(monitor scenes): build_monitor_scenes (not on battery, no carry-over); with content.pile_level
-  // every scene's taskbar pile starts at that level and is recomputed.
+  app.scenes = build_monitor_scenes(app.settings, false, {}, monitor_records());
+  if (content.pile_level) {
+    for (MonitorScene& scene : app.scenes) {
+      Accumulation& pile = scene.pile;
+      pile.melting = false;
+      pile.kind = app.settings.weather == WeatherKind::Snow     ? kPileSnow
+                  : app.settings.weather == WeatherKind::Autumn ? kPileLeaves
+                                                                : kPileWater;
+      pile.fill = std::clamp(*content.pile_level, 0.0f, 1.0f);
+      std::fill(pile.heights.begin(), pile.heights.end(), 0.0f);
+      // TODO(taskbar pile): accumulation_recompute.
+    }
+  }
+
   // TODO(wallpaper): apply_wallpapers with lock-screen index 255 and desktop index 254.
   // TODO(update check): start_update_check unless VELTA_DISABLE_UPDATE_CHECK is set.
   app.preview_active = load_onboarding_preview().has_value();
   // TODO(tray icon): load_app_icon and tray_add_icon.
-  if (Result<HANDLE> watch = watch_settings_folder()) app.folder_watch = *watch;
-  // TODO(diagnostic log): open_diagnostic_log when diagnostico is on.
+  if (Result<HANDLE> watch = watch_settings_folder()) process.folder_watch = *watch;
+  app.diagnostics = open_diagnostic_log(app.settings.diagnostics, host.counter_now());
   // TODO(desktop icons): start "velta-atalhos" as a WorkerThread.
-  app.pause_apps = load_pause_apps();
+  app.pause_list = load_pause_apps();
+  app.lofi_clips = builtin_lofi_clips();
+
   // The log-on entry follows the settings only when they were really read, and never for a "--config" file.
   if (loaded && !app.settings_invalid && !launch.config_path)
     (void)set_start_with_system(app.settings.start_with_system);
-  // TODO(settings reload): report_config_problems.
-  // TODO(renderer): ensure_renderer per scene; start_retry_timer when any fails.
-  // TODO(pause rules, audio): evaluate_pause with force, sync_audio_thread, update_poll_timer.
+  // TODO(settings reload): report_config_problems with the warnings.
+  // TODO(renderer): ensure_renderer for every scene (realistic flag from the style); start_retry_timer when
+  // any fails.
+  // TODO(pause rules): evaluate_pause with force, which refreshes the run state; until then the run state
+  // is computed here, which also passes the sound settings to the audio thread.
+  refresh_run_state(app, host);
+  update_poll_timer(app, host);
   // TODO(guide): export_guide_page with the current language.
   // TODO(rest mode): enter_launch_mode when a mode was asked for.
 
-  const int code = run_main_loop(app);
-  return shut_down(app, code);
+  const int code = run_main_loop(process, host);
+  return shut_down(process, host, code);
 }
 
 }  // namespace

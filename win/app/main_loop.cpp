@@ -1,40 +1,43 @@
 #include "win/app/main_loop.h"
 
-#include <vector>
-
+#include "core/app/pacing.h"
+#include "core/app/run_state.h"
+#include "core/sim/frame.h"
 #include "win/app/control.h"
+#include "win/geometry/desktop.h"
 #include "win/platform/folder_watch.h"
 
 namespace velta {
 namespace {
 
-std::int64_t counter_now() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
-
 // The requests of one turn, carried out on the animation process's state.
 class AppRequestSteps final : public RequestSteps {
  public:
-  explicit AppRequestSteps(AnimationProcess& app) : app_(app) {}
+  AppRequestSteps(AnimationProcess& process, AppHost& host) : process_(process), app_(process.app), host_(host) {}
 
   void system_event(const SystemEvent& event) override {
     // TODO(event dispatcher): handle_app_event with family 2 and the event.
   }
   void overlay_lost() override {
-    // TODO(overlay windows): release the renderer of every scene whose layer window is gone, then
-    // ensure_retry_timer.
+    for (MonitorScene& scene : app_.scenes) {
+      if (scene.layer.mode != LayerMode::None && !host_.window_alive(scene)) scene.renderer.reset();
+    }
+    ensure_retry_timer(app_, host_);
   }
   void rebuild_monitors() override {
-    // TODO(monitor scenes): reset_mascot, empty the covered list, take_down_surfaces keeping the piles,
-    // build_monitor_scenes (layer forced above all while rest mode shows), recreate_all_surfaces,
-    // refresh_fullscreen.
+    // TODO(mascot): reset_mascot.
+    app_.covered_monitors.clear();
+    std::vector<SceneCarryOver> piles = take_down_surfaces(app_, host_);
+    OptionValues settings = app_.settings;
+    if (rest_shows(app_.rest)) settings.layer = ScreenLayer::AboveAll;
+    app_.scenes = build_monitor_scenes(settings, app_.on_battery, std::move(piles), monitor_records());
+    recreate_all_surfaces(app_, host_);
+    // TODO(foreground and session watcher): refresh_fullscreen.
   }
   void pause_toggle() override {
     // TODO(event dispatcher): handle_app_event with menu command 0 (pause toggle).
   }
-  bool tray_icon_exists() const override { return app_.tray_present; }
+  bool tray_icon_exists() const override { return process_.tray_present; }
   void show_tray_menu() override {
     // TODO(tray icon): build and show the tray menu and handle its choice at once.
   }
@@ -49,116 +52,93 @@ class AppRequestSteps final : public RequestSteps {
     // TODO(pause rules): evaluate_pause without force; then, when frames are not running and
     // descanso_automatico is on, rest_mode_tick with a time step of 0.
   }
-  bool retry_timer_on() const override { return app_.retry_timer_on; }
+  bool retry_timer_on() const override { return app_.pacing.retry_timer_on; }
   void retry_surfaces() override {
-    ++app_.retry_count;
-    // TODO(overlay windows): synced = sync_layer_windows(app_).
+    ++app_.pacing.retry_count;
+    // TODO(overlay windows): synced = sync_layer_windows.
     const bool synced = false;
-    switch (retry_outcome(app_.retry_count, synced)) {
+    switch (retry_outcome(app_.pacing.retry_count, synced)) {
       case RetryOutcome::Continue: return;
       case RetryOutcome::Recovered: break;
       case RetryOutcome::GiveUp:
         // TODO(tray icon): balloon "Velta" with text 227 when the tray icon exists.
         break;
     }
-    KillTimer(app_.control_window, kRetryTimer);
-    app_.retry_timer_on = false;
+    KillTimer(process_.control_window, kRetryTimer);
+    app_.pacing.retry_timer_on = false;
   }
   bool quit_requested() const override { return app_.quit_requested; }
 
  private:
-  AnimationProcess& app_;
+  AnimationProcess& process_;
+  AppState& app_;
+  AppHost& host_;
 };
 
-// Whether any scene needs frames this turn.
-bool frames_needed(const AnimationProcess& app) {
-  // TODO(mascot, wire editor): MascotActivity from the mascot's walk, request and effects.
-  const bool primary_need = primary_needs_frames(MascotActivity{.animation_requested = app.mascot_request != 255});
-  // TODO(monitor scenes): one SceneActivity per MonitorScene, in list order.
-  std::vector<SceneActivity> scenes;
-  return any_scene_needs_frames(scenes, primary_need);
+MascotActivity mascot_activity(const AnimationProcess& process) {
+  // TODO(mascot, wire editor): the walk's state, its effects and the wire editor.
+  MascotActivity m;
+  m.animation_requested = process.mascot_request != 255;
+  return m;
 }
 
-// Ticks between frames.
-std::int64_t frame_interval(const AnimationProcess& app) {
-  // TODO(frame pacing): frame_interval over the active scenes' frame_rate_cap; 30 per second without one.
-  return app.counter_frequency / 30 > 0 ? app.counter_frequency / 30 : 1;
-}
-
-void run_one_frame(AnimationProcess& app) {
-  // TODO(frame driver): run_frame(app) steps every scene, draws, sends the sound events and re-arms.
-  // Until then the frame keeps the clock and the deadline rule so the loop paces itself.
-  const std::int64_t start = counter_now();
-  app.clock += static_cast<float>(start - app.frame_start) / static_cast<float>(app.counter_frequency);
-  app.frame_start = start;
-  const std::int64_t interval = frame_interval(app);
-  app.next_deadline = start < app.next_deadline + interval ? app.next_deadline + interval : start + interval;
-  arm_frame_timer(app);
+void clear_all_surfaces(AppState& app, AppHost& host) {
+  bool dropped = false;
+  for (MonitorScene& scene : app.scenes) {
+    if (scene.renderer && !host.present_blank_frame(scene)) {
+      scene.renderer.reset();
+      dropped = true;
+    }
+  }
+  if (dropped) ensure_retry_timer(app, host);
 }
 
 }  // namespace
 
-void arm_frame_timer(AnimationProcess& app) {
-  std::int64_t remaining = app.next_deadline - counter_now();
-  if (remaining < 1) remaining = 0;
-  // 100 ns units, through a 128-bit product so a long wait cannot overflow.
-  const auto due = static_cast<std::int64_t>(static_cast<__int128>(remaining) * 10'000'000 /
-                                             app.counter_frequency);
-  LARGE_INTEGER when;
-  when.QuadPart = -(due < 1 ? 1 : due);
-  app.frame_flags.timer_armed = SetWaitableTimer(app.frame_timer, &when, 0, nullptr, nullptr, FALSE) != 0;
-  if (app.frame_flags.timer_armed) {
-    app.timer_failures = 0;
-  } else if (++app.timer_failures >= 3) {
-    app.timer_failures = 0;
-    // TODO(frame pacing): enter_error_pause.
-  }
+int run_main_loop(AnimationProcess& process, AppHost& host) {
+  AppRequestSteps steps(process, host);
+  return run_main_loop(process, host, steps);
 }
 
-int run_main_loop(AnimationProcess& app) {
-  AppRequestSteps steps(app);
-  return run_main_loop(app, steps);
-}
-
-int run_main_loop(AnimationProcess& app, RequestSteps& steps) {
+int run_main_loop(AnimationProcess& process, AppHost& host, RequestSteps& steps) {
+  AppState& app = process.app;
+  FramePacing& pacing = app.pacing;
   LoopRequests& requests = loop_requests();
   for (;;) {
-    const bool needs_frames = frames_needed(app);
-    const TurnPlan plan = plan_turn(needs_frames, app.frame_flags);
+    const bool needs_frames = frames_needed(app, mascot_activity(process));
+    const TurnPlan plan = plan_turn(needs_frames, pacing);
     if (plan.start_clock) {
-      app.frame_start = counter_now();
-      app.next_deadline = app.frame_start + frame_interval(app);
+      pacing.frame_start = host.counter_now();
+      pacing.next_deadline = first_deadline(pacing.frame_start, frame_interval(app));
     }
-    if (plan.arm_timer) arm_frame_timer(app);
-    if (plan.cancel_timer) CancelWaitableTimer(app.frame_timer);
-    if (plan.clear_surfaces) {
-      // TODO(renderer): clear_all_surfaces.
-    }
+    if (plan.arm_timer) arm_frame_timer(app, host);
+    if (plan.cancel_timer) CancelWaitableTimer(process.frame_timer);
+    if (plan.clear_surfaces) clear_all_surfaces(app, host);
 
     HANDLE handles[2];
     DWORD count = 0;
     DWORD watch_index = MAXDWORD, timer_index = MAXDWORD;
-    if (app.folder_watch) {
+    if (process.folder_watch) {
       watch_index = count;
-      handles[count++] = app.folder_watch;
+      handles[count++] = process.folder_watch;
     }
-    if (app.frame_flags.timer_armed) {
+    if (pacing.timer_armed) {
       timer_index = count;
-      handles[count++] = app.frame_timer;
+      handles[count++] = process.frame_timer;
     }
-    const auto timeout = wait_timeout_ms(needs_frames, app.frame_flags.timer_armed);
+    const auto timeout = wait_timeout_ms(needs_frames, pacing.timer_armed);
     const DWORD woke = MsgWaitForMultipleObjectsEx(count, count ? handles : nullptr, timeout ? *timeout : INFINITE,
                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_FAILED) return 1;
     if (timer_index != MAXDWORD && woke == WAIT_OBJECT_0 + timer_index) {
-      app.frame_flags.timer_armed = false;
-      run_one_frame(app);
+      pacing.timer_armed = false;
+      run_frame(app, host);
     } else if (watch_index != MAXDWORD && woke == WAIT_OBJECT_0 + watch_index) {
-      if (rearm_folder_watch(app.folder_watch)) {
-        SetTimer(app.control_window, kFolderDebounceTimer, kFolderDebounceMs, nullptr);
+      if (rearm_folder_watch(process.folder_watch)) {
+        SetTimer(process.control_window, kFolderDebounceTimer, kFolderDebounceMs, nullptr);
       } else {
-        close_folder_watch(app.folder_watch);
-        app.folder_watch = nullptr;
+        close_folder_watch(process.folder_watch);
+        process.folder_watch = nullptr;
       }
     }
 

@@ -1,0 +1,65 @@
+#include "win/app/host.h"
+
+#include <utility>
+
+#include "win/app/control.h"
+#include "win/audio/sound_thread.h"
+
+namespace velta {
+
+std::int64_t WinAppHost::counter_now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+bool WinAppHost::window_alive(const MonitorScene& scene) {
+  return scene.layer.window != 0 && IsWindow(reinterpret_cast<HWND>(scene.layer.window));
+}
+
+bool WinAppHost::ensure_renderer(MonitorScene& scene, bool realistic) {
+  // TODO(renderer): ensure_renderer makes the scene's overlay window and surface.
+  return scene.renderer != nullptr;
+}
+
+Status WinAppHost::draw_frame(MonitorScene& scene, const FrameScene& frame) {
+  // TODO(renderer): draw and present the frame. No scene has a renderer before then, so this is not reached.
+  return SysError{static_cast<std::uint32_t>(E_NOTIMPL), "draw"};
+}
+
+Status WinAppHost::present_blank_frame(MonitorScene& scene) {
+  // TODO(renderer): clear the surface to a transparent frame and present it.
+  return {};
+}
+
+void WinAppHost::destroy_overlay_window(MonitorScene& scene) {
+  if (scene.layer.window) DestroyWindow(reinterpret_cast<HWND>(scene.layer.window));
+  scene.layer.window = 0;
+}
+
+bool WinAppHost::arm_frame_timer(std::int64_t due_100ns) {
+  LARGE_INTEGER when;
+  when.QuadPart = -due_100ns;
+  return SetWaitableTimer(process_.frame_timer, &when, 0, nullptr, nullptr, FALSE) != 0;
+}
+
+void WinAppHost::start_retry_timer() { SetTimer(process_.control_window, kRetryTimer, kRetryTimerMs, nullptr); }
+
+void WinAppHost::set_poll_timer(bool on) {
+  if (on)
+    SetTimer(process_.control_window, kPausePollTimer, kPausePollMs, nullptr);
+  else
+    KillTimer(process_.control_window, kPausePollTimer);
+}
+
+void WinAppHost::show_error_pause() {
+  // TODO(tray icon): the paused tooltip and the balloon "Velta" with text 226, when the tray icon exists.
+}
+
+void WinAppHost::show_sound_failure() {
+  // TODO(tray icon): the balloon "Velta" with text 229, when the tray icon exists.
+}
+
+bool WinAppHost::start_audio_thread(AudioThreadStart start) { return start_sound_thread(std::move(start)); }
+
+}  // namespace velta

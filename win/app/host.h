@@ -1,0 +1,30 @@
+#pragma once
+// What core's frame driver and run-state rules ask of the Windows program, carried out on the animation
+// process's handles.
+#include "core/app/app_host.h"
+#include "win/app/animation_process.h"
+
+namespace velta {
+
+class WinAppHost final : public AppHost {
+ public:
+  explicit WinAppHost(AnimationProcess& process) : process_(process) {}
+
+  std::int64_t counter_now() override;
+  bool window_alive(const MonitorScene& scene) override;
+  bool ensure_renderer(MonitorScene& scene, bool realistic) override;
+  Status draw_frame(MonitorScene& scene, const FrameScene& frame) override;
+  Status present_blank_frame(MonitorScene& scene) override;
+  void destroy_overlay_window(MonitorScene& scene) override;
+  bool arm_frame_timer(std::int64_t due_100ns) override;
+  void start_retry_timer() override;
+  void set_poll_timer(bool on) override;
+  void show_error_pause() override;
+  void show_sound_failure() override;
+  bool start_audio_thread(AudioThreadStart start) override;
+
+ private:
+  AnimationProcess& process_;
+};
+
+}  // namespace velta
