@@ -76,6 +76,13 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
   const bool frozen = app.paused || app.pause_state == PauseState::Paused || app.session_inactive;
   const bool rest = rest_shows(app.rest);
   const bool realistic = settings.style == VisualStyle::Realistic;
+  const PileRate pile_rate = pile_kind_for(settings);
+
+  // Taskbar piles, before the mascot looks at them.
+  if (!frozen && steps.valid) {
+    for (MonitorScene& scene : app.scenes)
+      if (!(scene.covered && settings.pause_fullscreen)) step_pile(scene.pile, pile_rate, steps.dt_01);
+  }
 
   for (MonitorScene& scene : app.scenes) {
     const bool held = frozen || (scene.covered && settings.pause_fullscreen);

@@ -65,7 +65,10 @@ TEST(BuildScenes, OneScenePerMonitorSeededByItsPosition) {
     EXPECT_EQ(s.rect, monitors[n].info.rect);
     EXPECT_EQ(s.weather.rng.state, scene_seeds(n).weather);
     EXPECT_EQ(s.surface_rng.state, scene_seeds(n).surfaces);
-    EXPECT_EQ(s.pile.rng.state, scene_seeds(n).pile);
+    Accumulation fresh = make_pile(scene_seeds(n).pile);
+    fit_pile_to_monitor(fresh, static_cast<float>(s.rect.right - s.rect.left), s.scale);
+    EXPECT_EQ(s.pile.noise, fresh.noise) << "its noise drawn from its own seed";
+    EXPECT_EQ(s.pile.rng.state, fresh.rng.state);
     EXPECT_EQ(s.weather.params.kind, kSnow);
     EXPECT_TRUE(s.weather.sprites.empty());
     EXPECT_EQ(s.layer.mode, LayerMode::None) << "the windows are made afterwards";
@@ -122,7 +125,7 @@ TEST(BuildScenes, RebuildKeepsEachPileWithItsMonitor) {
   scenes[1].pile.fill = 0.9f;
   scenes[1].pile.kind = kPileWater;
   scenes[1].pile.melting = true;
-  const std::uint64_t pile_rng = scenes[1].pile.rng.state;
+  Rng pile_rng = scenes[1].pile.rng;
 
   // Same displays, the second at a new DPI and listed first now.
   const MonitorRecord after[] = {monitor(22, {1920, 0, 3840, 1080}, false, 192), monitor(11, {0, 0, 1920, 1080}, true)};
@@ -134,7 +137,8 @@ TEST(BuildScenes, RebuildKeepsEachPileWithItsMonitor) {
   EXPECT_EQ(rebuilt[0].pile.fill, 0.9f);
   EXPECT_EQ(rebuilt[0].pile.kind, kPileWater);
   EXPECT_TRUE(rebuilt[0].pile.melting);
-  EXPECT_EQ(rebuilt[0].pile.rng.state, pile_rng) << "the carried pile keeps its generator";
+  for (std::size_t i = 0; i < 120; ++i) rand_f32(pile_rng);
+  EXPECT_EQ(rebuilt[0].pile.rng.state, pile_rng.state) << "the carried pile's generator draws its new noise";
   EXPECT_EQ(rebuilt[0].pile.scale, 2.0f);
   EXPECT_EQ(rebuilt[0].pile.heights.size(), 120u) << "new column count for the new DPI";
   EXPECT_EQ(rebuilt[1].pile.fill, 0.4f);
@@ -164,7 +168,11 @@ TEST(BuildScenes, NewPrimaryInheritsTheOldPrimaryPile) {
   EXPECT_EQ(rebuilt[1].pile.kind, kPileLeaves);
   EXPECT_EQ(rebuilt[2].pile.fill, 0.0f) << "a new display starts empty; the unplugged one's pile is dropped";
   EXPECT_EQ(rebuilt[2].pile.kind, kPileNone);
-  EXPECT_EQ(rebuilt[2].pile.rng.state, scene_seeds(2).pile);
+  EXPECT_EQ(rebuilt[2].pile.noise, [] {
+    Accumulation fresh = make_pile(scene_seeds(2).pile);
+    fit_pile_to_monitor(fresh, 1920, 1);
+    return fresh.noise;
+  }());
 
   // A display that was primary before keeps its own pile even when the primary moved elsewhere.
   const MonitorRecord swapped[] = {monitor(44, {0, 0, 1920, 1080}, false), monitor(33, {3840, 0, 5760, 1080}, true)};
