@@ -26,6 +26,8 @@ struct RectU {
   std::uint32_t top = 0;
   std::uint32_t right = 0;
   std::uint32_t bottom = 0;
+
+  friend bool operator==(const RectU&, const RectU&) = default;
 };
 
 // Row-vector affine transform: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy (the layout of a
