@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/audio/audio_thread.h"
-#include "core/render/frame_scene.h"
+#include "core/draw/frame_scene.h"
 #include "core/sim/scene.h"
 #include "core/util/result.h"
 

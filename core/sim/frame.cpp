@@ -5,32 +5,10 @@
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
 #include "core/draw/draw_status.h"
-#include "core/render/frame_scene.h"
+#include "core/draw/frame_scene.h"
 
 namespace velta {
 namespace {
-
-// The drawing input of one scene. A scene that is frozen while rest mode shows keeps only the backdrop
-// and the texts, so it gets no weather.
-FrameScene fill_frame_scene(const MonitorScene& scene, const OptionValues& settings, double clock,
-                            bool simulated) {
-  FrameScene f;
-  f.time = clock;
-  f.settings = &settings;
-  if (simulated) {
-    f.particles = scene.weather.sprites;
-    if (scene.weather.has_bolt) {
-      f.lightning = &scene.weather.bolt;
-      f.lightning_brightness = scene.weather.brightness;
-    }
-  }
-  f.particle_opacity = static_cast<float>(settings.opacity) / 100.0f;
-  const SceneSize size = scene_size(scene);
-  f.width = static_cast<float>(size.width);
-  f.height = static_cast<float>(size.height);
-  f.scale = scene.scale;
-  return f;
-}
 
 // Counts a draw's outcome: a success clears the count; a failure drops the renderer and, before the third
 // in a row, makes it again at once after a lost device or leaves it to the retry timer.
@@ -51,6 +29,26 @@ void account_draw(MonitorScene& scene, const Status& drawn, bool realistic, AppH
 }
 
 }  // namespace
+
+FrameScene build_frame_scene(const MonitorScene& scene, const OptionValues& settings, double clock, bool simulated) {
+  FrameScene f;
+  f.time = clock;
+  f.settings = &settings;
+  if (simulated) {
+    f.particles = scene.weather.sprites;
+    if (scene.weather.has_bolt) {
+      f.lightning = &scene.weather.bolt;
+      f.lightning_brightness = scene.weather.brightness;
+    }
+    f.pile = pile_outline(scene.pile, static_cast<float>(scene.taskbar_top));
+  }
+  f.particle_opacity = static_cast<float>(settings.opacity) / 100.0f;
+  const SceneSize size = scene_size(scene);
+  f.width = static_cast<float>(size.width);
+  f.height = static_cast<float>(size.height);
+  f.scale = scene.scale;
+  return f;
+}
 
 FrameTimeSteps frame_time_steps(double dt) {
   FrameTimeSteps t;
@@ -106,7 +104,7 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
       continue;
     }
     if (!scene.renderer) continue;  // the retry timer brings it back
-    const FrameScene frame = fill_frame_scene(scene, settings, pacing.clock, simulated);
+    const FrameScene frame = build_frame_scene(scene, settings, pacing.clock, simulated);
     account_draw(scene, host.draw_frame(scene, frame), realistic, host, out);
   }
 

@@ -6,6 +6,7 @@
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
+#include "core/draw/frame_scene.h"
 #include "core/platform/fs.h"
 #include "core/audio/link.h"
 
@@ -31,6 +32,10 @@ struct FrameOutput {
   bool error_pause = false;      // the frame entered the error pause
   bool retry_surfaces = false;   // the frame asked for the surface retry
 };
+
+// The drawing input of one scene in this frame. A scene held while rest mode shows (paused or covered)
+// is not simulated: it gets no weather, no bolt and no pile, so only the backdrop and the texts show.
+FrameScene build_frame_scene(const MonitorScene& scene, const OptionValues& settings, double clock, bool simulated);
 
 // One frame. The clock is the host's counter; the diagnostic log (when open) is written through fs.
 FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs = real_fs());

@@ -1,0 +1,264 @@
+#include "core/draw/frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/draw/draw_status.h"
+#include "core/draw/mascot_tint.h"
+#include "core/draw/palettes.h"
+
+namespace velta {
+
+namespace {
+
+constexpr std::uint8_t kLastAtlasKind = 6;
+constexpr std::uint8_t kFirstLeafKind = 7;
+constexpr std::uint8_t kLastLeafKind = 10;
+constexpr std::uint8_t kFirstStarKind = 11;
+constexpr std::uint8_t kFirstSparklingStarKind = 12;
+
+constexpr Colour kTransparent{0, 0, 0, 0};
+constexpr Rgb kVeil{0.02f, 0.03f, 0.06f};
+constexpr Rgb kBoltGlow{0.75f, 0.85f, 1.0f};
+constexpr Rgb kBoltCore{1.0f, 1.0f, 1.0f};
+constexpr Rgb kStarHead{1.0f, 0.99f, 0.96f};
+constexpr int kBackdropBands = 24;
+
+float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
+Colour rgb_a(Colour c, float a) noexcept { return {c.r, c.g, c.b, a}; }
+
+// The inverse rotation by the angle about (x, y). Rain shares one angle, so the last one is kept.
+class SpriteRotation {
+ public:
+  Transform about(float angle, float x, float y) noexcept {
+    if (!(angle == angle_)) {
+      angle_ = angle;
+      c_ = std::cos(angle);
+      s_ = std::sin(angle);
+    }
+    return {c_, -s_, s_, c_, x - x * c_ - y * s_, y + x * s_ - y * c_};
+  }
+
+ private:
+  float angle_ = 0;
+  float c_ = 1;
+  float s_ = 0;
+};
+
+// Step 3: the rain and snow sprites of the frame, with their atlas cells, colours and rotations.
+void fill_sprites(FrameResources& r, const FrameScene& f) noexcept {
+  SpriteList& list = r.sprites;
+  list.clear();
+  const OptionValues& settings = *f.settings;
+  const ParticleAtlas& atlas = r.particle_atlas;
+  SpriteRotation rotation;
+  const std::size_t n = f.particles.size();
+  try {
+    list.reserve(n);
+  } catch (...) {
+    // Fewer sprites than asked for is still a frame; add() below reports nothing either.
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const ParticleSprite& p = f.particles[i];
+    const std::uint8_t k = p.kind;
+    if (k > kLastAtlasKind) continue;
+    const Colour c = particle_colour(k, std::uint32_t(i + k), settings);
+    const float alpha = clamp01(p.alpha * f.particle_opacity * c.a);
+    if (!(alpha > 0)) continue;
+    const RectU& src = atlas.sources[k];
+    const SpriteSize nominal = atlas.nominal[k];
+    if (!(nominal.width > 0) || !(nominal.height > 0)) continue;
+    const float w = k <= 2 ? std::fmax(nominal.width * p.size / nominal.height, 1.0f) : p.size;
+    const float half_w = w * float(src.right - src.left) / nominal.width * 0.5f;
+    const float half_h = p.size * float(src.bottom - src.top) / nominal.height * 0.5f;
+    try {
+      list.add({p.x - half_w, p.y - half_h, p.x + half_w, p.y + half_h}, src, rgb_a(c, alpha),
+               rotation.about(p.angle, p.x, p.y));
+    } catch (...) {
+      return;
+    }
+  }
+}
+
+// Step 2: the rest-mode picture, decoded once per index; a failed index is not tried again until
+// another one has been asked for.
+void load_backdrop(Canvas& canvas, FrameResources& r, const FrameScene& f) noexcept {
+  if (!f.rest || f.backdrop_path.empty()) return;
+  if (r.backdrop && r.backdrop_index == f.backdrop_index) return;
+  if (f.backdrop_index == r.failed_backdrop_index) return;
+  r.failed_backdrop_index = f.backdrop_index;
+  if (!r.decoder || !r.fs) return;
+  try {
+    const Result<std::string> bytes = r.fs->read_file(std::string(f.backdrop_path));
+    if (!bytes) return;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    Result<Surface> picture = r.decoder->decode({data, bytes->size()});
+    if (!picture) return;
+    Result<Image> image = canvas.create_image(picture->pixels());
+    if (!image) return;
+    r.backdrop = std::move(*image);
+    r.backdrop_index = f.backdrop_index;
+  } catch (...) {
+  }
+}
+
+// Step 5: the picture covering the surface under a veil, or the palette's gradient with a glow.
+void draw_backdrop(Canvas& canvas, const FrameResources& r, const FrameScene& f) noexcept {
+  if (!f.rest || !(f.backdrop_opacity > 0.01f) || !(f.width > 0) || !(f.height > 0)) return;
+  const float m = std::fmin(f.backdrop_opacity, 1.0f);
+  const float W = f.width, H = f.height;
+  if (r.backdrop && r.backdrop_index == f.backdrop_index && r.backdrop.width() > 0 && r.backdrop.height() > 0) {
+    const Rect source = backdrop_source_rect(float(r.backdrop.width()), float(r.backdrop.height()), W, H);
+    canvas.draw_image(r.backdrop, {0, 0, W, H}, source, m);
+    const float veil = std::fmin(m * (f.lock ? 0.54f : 0.44f), 0.96f);
+    canvas.fill_rect({0, 0, W, H}, with_alpha(kVeil, veil));
+    return;
+  }
+  const BackdropColours colours = backdrop_colours(*f.settings);
+  for (int j = 0; j < kBackdropBands; ++j) {
+    const float t = float(j) / float(kBackdropBands - 1);
+    const Rgb c{colours.top.r + (colours.bottom.r - colours.top.r) * t,
+                colours.top.g + (colours.bottom.g - colours.top.g) * t,
+                colours.top.b + (colours.bottom.b - colours.top.b) * t};
+    const float top = float(j) * H / kBackdropBands;
+    const float bottom = std::fmin(float(j + 1) * H / kBackdropBands + 1, H);
+    canvas.fill_rect({0, top, W, bottom}, with_alpha(c, m));
+  }
+  canvas.fill_ellipse({0.5f * W, 0.34f * H}, 0.36f * W, 0.28f * H, with_alpha(colours.accent, std::fmin(0.08f * m, 0.25f)));
+}
+
+// Step 7: the bolt, a wide faint glow under a thin bright core.
+void draw_lightning(Canvas& canvas, const FrameScene& f) noexcept {
+  if (!f.lightning || f.lightning->segments.empty()) return;
+  const float t = clamp01(f.lightning_brightness * f.particle_opacity);
+  if (!(t > 0)) return;
+  const auto& segments = f.lightning->segments;
+  for (const LightningSegment& s : segments) canvas.draw_line({s.x0, s.y0}, {s.x1, s.y1}, 6.0f, with_alpha(kBoltGlow, 0.25f * t));
+  for (const LightningSegment& s : segments) canvas.draw_line({s.x0, s.y0}, {s.x1, s.y1}, 1.5f, with_alpha(kBoltCore, t));
+}
+
+// Step 9: each leaf a turned ellipse with a darker vein.
+void draw_leaves(Canvas& canvas, const FrameScene& f) noexcept {
+  bool turned = false;
+  for (std::size_t i = 0; i < f.particles.size(); ++i) {
+    const ParticleSprite& p = f.particles[i];
+    if (p.kind < kFirstLeafKind || p.kind > kLastLeafKind) continue;
+    const Colour c = particle_colour(p.kind, std::uint32_t(i + p.kind), *f.settings);
+    const float a = clamp01(p.alpha * f.particle_opacity);
+    const float body = clamp01(c.a * a);
+    if (!(a > 0) || !(body > 0)) continue;
+    canvas.set_transform(Transform::rotation(p.angle, {p.x, p.y}));
+    turned = true;
+    const float rx = std::fmax(0.55f * p.size, 2.0f), ry = std::fmax(0.3f * p.size, 1.2f);
+    canvas.fill_ellipse({p.x, p.y}, rx, ry, rgb_a(c, body));
+    canvas.draw_line({p.x - 0.75f * rx, p.y}, {p.x + 0.75f * rx, p.y}, 1.0f, {0.6f * c.r, 0.6f * c.g, 0.6f * c.b, a});
+  }
+  if (turned) canvas.set_transform(Transform::identity());
+}
+
+// Step 10: each star a fading tail, a brighter inner tail and a head; the two deeper layers sparkle.
+void draw_shooting_stars(Canvas& canvas, const FrameScene& f) noexcept {
+  for (std::size_t i = 0; i < f.particles.size(); ++i) {
+    const ParticleSprite& p = f.particles[i];
+    if (p.kind < kFirstStarKind) continue;
+    const float a = clamp01(p.alpha * f.particle_opacity);
+    if (!(a > 0.01f)) continue;
+    const Colour c = particle_colour(p.kind, std::uint32_t(i + p.kind), *f.settings);
+    const float s = std::sin(p.angle), cs = std::cos(p.angle);
+    const float L = std::fmax(3.1f * p.size, 12.0f);
+    const Point head{p.x, p.y};
+    const Point tail{p.x - s * L, p.y - cs * L};
+    const Point middle{p.x - 0.55f * s * L, p.y - 0.55f * cs * L};
+    const float w = std::clamp(0.17f * p.size, 1.1f, 3.2f);
+    if (const float outer = clamp01(0.24f * a * c.a); outer > 0) canvas.draw_line(tail, head, 2.2f * w, rgb_a(c, outer));
+    if (const float inner = clamp01(0.68f * a * c.a); inner > 0) canvas.draw_line(middle, head, w, rgb_a(c, inner));
+    const float r = std::fmax(0.9f * w, 1.4f);
+    canvas.fill_ellipse(head, r, r, with_alpha(kStarHead, std::fmin(0.95f * a, 1.0f)));
+    if (p.kind >= kFirstSparklingStarKind) {
+      const float cross = clamp01(0.62f * a * c.a);
+      if (!(cross > 0)) continue;
+      canvas.draw_line({p.x - 2.5f * r, p.y}, {p.x + 2.5f * r, p.y}, 1.0f, rgb_a(c, cross));
+      canvas.draw_line({p.x, p.y - 2.5f * r}, {p.x, p.y + 2.5f * r}, 1.0f, rgb_a(c, cross));
+    }
+  }
+}
+
+}  // namespace
+
+Status load_mascot_atlas(Canvas& canvas, FrameResources& r, std::uint8_t tint) noexcept {
+  if (r.mascot_atlas && r.mascot_tint == tint) return Status::ok();
+  r.mascot_atlas = {};
+  r.mascot_tint = tint;
+  if (!r.decoder) return draw_error(kHrFail, "mascot atlas: no decoder");
+  Result<Surface> sheet = r.decoder->decode(r.mascot_sheet);
+  if (!sheet) return sheet.error();
+  tint_mascot_sheet(sheet->pixels(), tint);
+  Result<Image> image = canvas.create_image(sheet->pixels());
+  if (!image) return image.error();
+  r.mascot_atlas = std::move(*image);
+  return Status::ok();
+}
+
+void release_mascot_atlas(FrameResources& r) noexcept { r.mascot_atlas = {}; }
+
+Rect backdrop_source_rect(float w, float h, float W, float H) noexcept {
+  if (!(w > 0) || !(h > 0) || !(W > 0) || !(H > 0)) return {0, 0, w, h};
+  const float A = W / H;
+  if (w / h > A) {
+    const float L = (w - A * h) / 2;
+    return {L, 0, L + A * h, h};
+  }
+  const float T = (h - w / A) / 2;
+  return {0, T, w, T + w / A};
+}
+
+void fill_rotated_ellipse(Canvas& canvas, Point centre, float radius_x, float radius_y, float angle,
+                          Colour colour) noexcept {
+  canvas.set_transform(Transform::rotation(angle, centre));
+  canvas.fill_ellipse(centre, radius_x, radius_y, colour);
+  canvas.set_transform(Transform::identity());
+}
+
+void fill_triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) noexcept {
+  const Point points[] = {a, b, c};
+  canvas.fill_polygon(points, colour);
+}
+
+Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexcept {
+  if (!f.settings) {
+    canvas.set_transform(Transform::identity());
+    canvas.clear(kTransparent);
+    return Status::ok();
+  }
+  const OptionValues& settings = *f.settings;
+
+  // 1. The mascot atlas follows the snow palette while a mascot is shown; without it the mascot is
+  // left out.
+  const auto snow_tint = static_cast<std::uint8_t>(settings.snow_palette);
+  if (f.mascot.hat != kNoMascot && snow_tint != r.mascot_tint) (void)load_mascot_atlas(canvas, r, snow_tint);
+  // 2. The rest-mode picture.
+  load_backdrop(canvas, r, f);
+  // 3. The sprites.
+  fill_sprites(r, f);
+
+  // 4.
+  canvas.set_transform(Transform::identity());
+  canvas.clear(kTransparent);
+  // 5.
+  draw_backdrop(canvas, r, f);
+  // 6. Every rain and snow particle in one batch; a failure is the frame's, but drawing goes on.
+  Status held = Status::ok();
+  if (!r.sprites.empty()) held = canvas.draw_sprites(r.particle_atlas.bitmap, r.sprites);
+  // 7.
+  draw_lightning(canvas, f);
+  // 8. Creatures under the weather: koi pond, jellyfish, songbirds (they join with their drawing).
+  // 9., 10.
+  draw_leaves(canvas, f);
+  draw_shooting_stars(canvas, f);
+  // 11. Taskbar pile; 12. ledge piles and drips; 13. debris; 14. decorations; 15. wire editor;
+  // 16. neon fish school; 17. mascot and hat; 18. butterflies, kitten and frogs; 19. sparks and
+  // snowballs; 20. rest texts. Each joins here with its drawing, from its FrameScene fields.
+  return held;
+}
+
+}  // namespace velta
