@@ -1,0 +1,109 @@
+#include "native/snapshot.h"
+
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+#include "core/draw/frame.h"
+#include "core/draw/software_canvas.h"
+#include "core/sim/frame.h"
+#include "core/sim/scene.h"
+#include "native/picture_decoder.h"
+
+namespace velta {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr float kTaskbarHeight = 48;  // at scale 1
+
+}  // namespace
+
+Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
+  if (q.width <= 0 || q.height <= 0 || q.width > kMaxSide || q.height > kMaxSide)
+    return SysError{EINVAL, "snapshot size"};
+  if (q.frames < 0 || !(q.frame_seconds >= 0) || !(q.scale > 0)) return SysError{EINVAL, "snapshot request"};
+
+  // One primary monitor with a bottom taskbar, built as the program builds its scenes.
+  MonitorRecord monitor;
+  monitor.info.monitor = 1;
+  monitor.info.rect = {0, 0, q.width, q.height};
+  monitor.info.primary = true;
+  monitor.dpi = std::uint32_t(std::lround(96.0f * q.scale));
+  monitor.taskbar_top = q.height - std::int32_t(std::lround(kTaskbarHeight * q.scale));
+  std::vector<MonitorScene> scenes = build_monitor_scenes(q.settings, false, {}, {&monitor, 1});
+  if (scenes.size() != 1) return SysError{EINVAL, "snapshot scene"};
+  MonitorScene& scene = scenes.front();
+  scene.weather.rng = Rng(q.seed);
+
+  const FrameTimeSteps steps = frame_time_steps(q.frame_seconds);
+  double clock = 0;
+  for (int i = 0; i < q.frames; ++i) {
+    WeatherSim& weather = scene.weather;
+    const bool last = i + 1 == q.frames;
+    if (last && q.strike && !weather.has_bolt && weather.params.tag == kWeatherLightning) {
+      weather.countdown_armed = true;
+      weather.countdown_remaining = 0;
+    }
+    if (steps.valid) {
+      step_precipitation(weather, steps.dt_01);
+      step_lightning(weather, steps.dt_01);
+      clock += steps.dt;
+    }
+  }
+
+  Snapshot shot;
+  shot.pixels = Surface(q.width, q.height);
+  SoftwareCanvas canvas(shot.pixels.pixels());
+  NativePictureDecoder decoder;
+  FrameResources resources;
+  resources.decoder = &decoder;
+  resources.fs = &real_fs();
+  Result<ParticleAtlas> atlas = build_particle_atlas(canvas, q.settings.style == VisualStyle::Realistic);
+  if (!atlas) return atlas.error();
+  resources.particle_atlas = std::move(*atlas);
+  const FrameScene frame = build_frame_scene(scene, q.settings, clock, true);
+  if (Status drawn = draw_frame(canvas, resources, frame); !drawn) return drawn.error();
+  shot.particles = scene.weather.sprites.size();
+  shot.bolt = scene.weather.has_bolt;
+  return shot;
+}
+
+void composite_over(PixelsRef backdrop, ConstPixels frame) noexcept {
+  const int w = std::min(backdrop.width, frame.width), h = std::min(backdrop.height, frame.height);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* out = backdrop.row(y);
+    const std::uint32_t* in = frame.row(y);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t s = in[x];
+      const std::uint32_t keep = 255 - pixel_alpha(s);
+      const std::uint32_t d = out[x];
+      auto mix = [&](int shift) {
+        const std::uint32_t v = (s >> shift & 255) + ((d >> shift & 255) * keep + 127) / 255;
+        return std::min(v, 255u) << shift;
+      };
+      out[x] = mix(24) | mix(16) | mix(8) | mix(0);
+    }
+  }
+}
+
+Surface downscale(ConstPixels px, int factor) {
+  if (factor <= 0 || px.width < factor || px.height < factor) return {};
+  Surface out(px.width / factor, px.height / factor);
+  const std::uint32_t n = std::uint32_t(factor * factor);
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) {
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      for (int j = 0; j < factor; ++j) {
+        const std::uint32_t* row = px.row(y * factor + j) + x * factor;
+        for (int i = 0; i < factor; ++i)
+          for (int c = 0; c < 4; ++c) sum[c] += row[i] >> (8 * c) & 255;
+      }
+      std::uint32_t p = 0;
+      for (int c = 0; c < 4; ++c) p |= ((sum[c] + n / 2) / n) << (8 * c);
+      out.at(x, y) = p;
+    }
+  return out;
+}
+
+}  // namespace velta

@@ -1,0 +1,180 @@
+// Draws one monitor's frame from a settings file and a seed, after a number of simulated frames, and
+// writes it as PNG: a look at any scene without Windows.
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/draw/frame.h"
+#include "core/draw/software_canvas.h"
+#include "core/settings/config.h"
+#include "core/settings/config_file.h"
+#include "native/picture_decoder.h"
+#include "native/png_file.h"
+#include "native/snapshot.h"
+
+namespace velta {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: snapshot --out FILE.png [options]\n"
+    "  --config FILE        settings file (config.toml); the defaults without it\n"
+    "  --set SECTION.KEY=V  one setting as the settings file writes it, e.g. clima.tipo='\"neve\"' (repeatable)\n"
+    "  --seed N             the weather generator's seed (default 1)\n"
+    "  --frames N           frames simulated at 60 per second before the one drawn (default 60)\n"
+    "  --size WxH           the monitor's size in pixels (default 1920x1080)\n"
+    "  --scale S            the monitor's DPI scale (default 1)\n"
+    "  --strike             during a storm with lightning, a bolt strikes in the last frame\n"
+    "  --over FILE          draw over this picture (PNG or JPEG, cropped to cover) instead of transparency\n"
+    "  --over-colour RRGGBB draw over a plain colour\n";
+
+template <class T>
+bool parse_number(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+// One "section.key=value" applied to the settings through the key table.
+bool apply_setting(OptionValues& settings, std::string_view assignment, std::string& error) {
+  const std::size_t dot = assignment.find('.'), eq = assignment.find('=');
+  if (dot == std::string_view::npos || eq == std::string_view::npos || dot > eq) {
+    error = "expected SECTION.KEY=VALUE: " + std::string(assignment);
+    return false;
+  }
+  const std::string_view section = assignment.substr(0, dot), key = assignment.substr(dot + 1, eq - dot - 1);
+  const ConfigKey* row = find_config_key(section, key);
+  if (!row) {
+    error = "no such setting: " + std::string(section) + "." + std::string(key);
+    return false;
+  }
+  const std::string text = "[" + std::string(section) + "]\n" + std::string(key) + " = " +
+                           std::string(assignment.substr(eq + 1)) + "\n";
+  const LoadedConfig one = load_config(text);
+  if (!one.warnings.empty()) {
+    error = "bad value for " + std::string(section) + "." + std::string(key) + ": " + one.warnings.front().message;
+    return false;
+  }
+  row->set(settings, row->get(one.values));
+  return true;
+}
+
+int run(int argc, char** argv) {
+  SnapshotRequest request;
+  request.settings = default_options();
+  std::string out, config, over;
+  std::vector<std::string> sets;
+  std::uint32_t over_colour = 0;
+  bool has_over_colour = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    auto value = [&](std::string_view& v) {
+      if (i + 1 >= argc) return false;
+      v = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    bool ok = true;
+    if (a == "--strike") {
+      request.strike = true;
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (!value(v)) {
+      ok = false;
+    } else if (a == "--out") {
+      out = v;
+    } else if (a == "--config") {
+      config = v;
+    } else if (a == "--set") {
+      sets.emplace_back(v);
+    } else if (a == "--seed") {
+      ok = parse_number(v, request.seed);
+    } else if (a == "--frames") {
+      ok = parse_number(v, request.frames) && request.frames >= 0;
+    } else if (a == "--scale") {
+      ok = parse_number(v, request.scale) && request.scale > 0;
+    } else if (a == "--size") {
+      const std::size_t x = v.find('x');
+      ok = x != std::string_view::npos && parse_number(v.substr(0, x), request.width) &&
+           parse_number(v.substr(x + 1), request.height);
+    } else if (a == "--over") {
+      over = v;
+    } else if (a == "--over-colour") {
+      ok = v.size() == 6;
+      for (char c : v) ok = ok && std::isxdigit(static_cast<unsigned char>(c));
+      if (ok) over_colour = 0xFF000000u | std::uint32_t(std::stoul(std::string(v), nullptr, 16));
+      has_over_colour = ok;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "snapshot: bad argument %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  if (out.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!config.empty()) {
+    const std::optional<std::string> text = read_config_text_at(config);
+    if (!text) {
+      std::fprintf(stderr, "snapshot: cannot read %s\n", config.c_str());
+      return 1;
+    }
+    const LoadedConfig loaded = load_config(*text);
+    for (const ConfigWarning& w : loaded.warnings) std::fprintf(stderr, "snapshot: %s: %s\n", config.c_str(), w.message.c_str());
+    request.settings = loaded.values;
+  }
+  for (const std::string& s : sets) {
+    std::string error;
+    if (!apply_setting(request.settings, s, error)) {
+      std::fprintf(stderr, "snapshot: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  Result<Snapshot> shot = render_snapshot(request);
+  if (!shot) {
+    std::fprintf(stderr, "snapshot: %s failed (%u)\n", shot.error().what.c_str(), shot.error().code);
+    return 1;
+  }
+  Surface picture = std::move(shot->pixels);
+  if (!over.empty() || has_over_colour) {
+    Surface backdrop(picture.width(), picture.height());
+    SoftwareCanvas canvas(backdrop.pixels());
+    canvas.clear(straight_colour(has_over_colour ? over_colour : 0xFF000000u));
+    if (!over.empty()) {
+      const Result<std::string> bytes = real_fs().read_file(over);
+      NativePictureDecoder decoder;
+      Result<Surface> decoded = bytes ? decoder.decode({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()})
+                                      : Result<Surface>(bytes.error());
+      if (!decoded) {
+        std::fprintf(stderr, "snapshot: cannot use %s as the backdrop\n", over.c_str());
+        return 1;
+      }
+      Result<Image> image = canvas.create_image(decoded->pixels());
+      if (!image) return 1;
+      const float W = float(picture.width()), H = float(picture.height());
+      canvas.draw_image(*image, {0, 0, W, H},
+                        backdrop_source_rect(float(image->width()), float(image->height()), W, H), 1);
+    }
+    composite_over(backdrop.pixels(), picture.pixels());
+    picture = std::move(backdrop);
+  }
+  if (Status written = write_png(out, picture.pixels()); !written) {
+    std::fprintf(stderr, "snapshot: %s failed\n", written.error().what.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu particles%s\n", out.c_str(), shot->particles, shot->bolt ? ", a bolt" : "");
+  return 0;
+}
+
+}  // namespace
+}  // namespace velta
+
+int main(int argc, char** argv) { return velta::run(argc, argv); }
