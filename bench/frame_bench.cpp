@@ -1,0 +1,90 @@
+// The frame drawing of the heaviest weather: a realistic storm at intensity 200 with a bolt showing.
+// Budgets: building the drawing at 3840 x 2160 (about 6,000 sprites, on the recording canvas, so only
+// the frame code is measured) at most 0.5 ms; drawing it on the software canvas at 1920 x 1080 at most
+// 6 ms. Both count heap allocations per frame in steady state: 0 for the frame code on a real back end
+// (the software run); the recording canvas itself allocates the point lists of its line records.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "core/draw/frame.h"
+#include "core/draw/recording_canvas.h"
+#include "core/draw/software_canvas.h"
+#include "core/sim/frame.h"
+#include "core/sim/scene.h"
+
+namespace velta {
+namespace {
+
+struct Storm {
+  Storm(std::int32_t width, std::int32_t height) {
+    settings.weather = WeatherKind::Storm;
+    settings.style = VisualStyle::Realistic;
+    settings.intensity = 200;
+    settings.lightning = true;
+    MonitorRecord monitor;
+    monitor.info.monitor = 1;
+    monitor.info.rect = {0, 0, width, height};
+    monitor.info.primary = true;
+    monitor.taskbar_top = height - 48;
+    scenes = build_monitor_scenes(settings, false, {}, {&monitor, 1});
+    WeatherSim& weather = scenes.front().weather;
+    for (int i = 0; i < 30; ++i) step_precipitation(weather, 1.0f / 60);
+    weather.countdown_armed = true;
+    weather.countdown_remaining = 0;
+    step_lightning(weather, 1.0f / 60);
+    frame = build_frame_scene(scenes.front(), settings, 0.5, true);
+  }
+  OptionValues settings;
+  std::vector<MonitorScene> scenes;
+  FrameScene frame;
+};
+
+void report(benchmark::State& state, const Storm& storm, std::uint64_t allocations, double budget_ms) {
+  state.counters["sprites"] = double(storm.frame.particles.size());
+  state.counters["bolt_segments"] = storm.frame.lightning ? double(storm.frame.lightning->segments.size()) : 0;
+  state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+  state.counters["budget_ms"] = budget_ms;
+}
+
+void BM_BuildStormFrame4K(benchmark::State& state) {
+  Storm storm(3840, 2160);
+  RecordingCanvas canvas;
+  FrameResources resources;
+  resources.particle_atlas = *build_particle_atlas(canvas, true);
+  // Warm up: the sprite list and the record list reach their size.
+  for (int i = 0; i < 2; ++i) {
+    canvas.reset();
+    (void)draw_frame(canvas, resources, storm.frame);
+  }
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    canvas.reset();
+    const std::uint64_t before = bench::allocation_count();
+    benchmark::DoNotOptimize(draw_frame(canvas, resources, storm.frame));
+    allocations += bench::allocation_count() - before;
+  }
+  report(state, storm, allocations, 0.5);
+}
+BENCHMARK(BM_BuildStormFrame4K)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawStormFrameSoftware1080p(benchmark::State& state) {
+  Storm storm(1920, 1080);
+  Surface target(1920, 1080);
+  SoftwareCanvas canvas(target.pixels());
+  FrameResources resources;
+  resources.particle_atlas = *build_particle_atlas(canvas, true);
+  for (int i = 0; i < 2; ++i) (void)draw_frame(canvas, resources, storm.frame);
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::allocation_count();
+    benchmark::DoNotOptimize(draw_frame(canvas, resources, storm.frame));
+    allocations += bench::allocation_count() - before;
+  }
+  report(state, storm, allocations, 6.0);
+}
+BENCHMARK(BM_DrawStormFrameSoftware1080p)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velta
