@@ -102,6 +102,16 @@ ID2D1Bitmap* D2DCanvas::bitmap_of(const Image& image) noexcept {
   return i ? i->bitmap.Get() : nullptr;
 }
 
+Image D2DCanvas::image_of(ComPtr<ID2D1Bitmap> bitmap) noexcept {
+  if (!bitmap) return {};
+  try {
+    const D2D1_SIZE_U size = bitmap->GetPixelSize();
+    return Image(std::make_shared<D2DImage>(std::move(bitmap)), int(size.width), int(size.height));
+  } catch (...) {
+    return {};
+  }
+}
+
 void D2DCanvas::clear(Colour colour) noexcept {
   const D2D1_COLOR_F c = colour_f(colour);
   context_->Clear(&c);

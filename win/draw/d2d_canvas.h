@@ -30,6 +30,9 @@ class D2DCanvas final : public Canvas {
   const std::wstring& font_family() const noexcept { return family_; }
   // The bitmap behind an image this canvas made (null for others), for the renderer's own draws.
   static ID2D1Bitmap* bitmap_of(const Image& image) noexcept;
+  // An image of this back end for a bitmap made directly on the device context (the particle atlas
+  // drawn through Direct2D effects); empty for a null bitmap.
+  static Image image_of(Microsoft::WRL::ComPtr<ID2D1Bitmap> bitmap) noexcept;
 
   void clear(Colour colour) noexcept override;
   void set_transform(const Transform& transform) noexcept override;
