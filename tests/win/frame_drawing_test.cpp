@@ -15,6 +15,7 @@
 #include "tests/win/d2d_offscreen.h"
 #include "win/draw/d2d_canvas.h"
 #include "win/draw/d2d_particle_atlas.h"
+#include "win/draw/frame_resources.h"
 #include "win/draw/wic_decoder.h"
 
 namespace velta {
@@ -162,6 +163,30 @@ TEST_F(D2DFrame, MascotAtlasLoadsThroughWic) {
   ASSERT_NE(D2DCanvas::bitmap_of(r.mascot_atlas), nullptr);
   EXPECT_EQ(r.mascot_atlas.width(), 1120);
   EXPECT_EQ(r.mascot_tint, 1);
+}
+
+TEST_F(D2DFrame, SurfaceResourcesBelongToTheirCanvas) {
+  ASSERT_TRUE(com.ok);
+  Result<FrameResources> d2d = make_frame_resources(*canvas, target->context.Get(), true);
+  ASSERT_TRUE(d2d) << d2d.error().what;
+  EXPECT_NE(D2DCanvas::bitmap_of(d2d->particle_atlas.bitmap), nullptr);
+  EXPECT_TRUE(d2d->particle_atlas.realistic);
+  EXPECT_EQ(d2d->mascot_sheet.size(), embedded_file("tobbo/atlas.png").size());
+  ASSERT_TRUE(load_mascot_atlas(*canvas, *d2d, 2));
+  EXPECT_NE(D2DCanvas::bitmap_of(d2d->mascot_atlas), nullptr);
+  ASSERT_TRUE(rebuild_particle_atlas(*d2d, *canvas, target->context.Get(), false));
+  EXPECT_FALSE(d2d->particle_atlas.realistic);
+  EXPECT_EQ(d2d->particle_atlas.bitmap.width(), 64);
+
+  // A software surface (the layered-window path) gets software images.
+  Surface pixels(64, 64);
+  SoftwareCanvas software(pixels.pixels());
+  Result<FrameResources> soft = make_frame_resources(software, nullptr, true);
+  ASSERT_TRUE(soft);
+  EXPECT_EQ(D2DCanvas::bitmap_of(soft->particle_atlas.bitmap), nullptr);
+  EXPECT_EQ(SoftwareCanvas::image_pixels(soft->particle_atlas.bitmap).width, 256);
+  ASSERT_TRUE(load_mascot_atlas(software, *soft, 1));
+  EXPECT_EQ(SoftwareCanvas::image_pixels(soft->mascot_atlas).width, 1120);
 }
 
 // A frame with every layer drawn so far, on Direct2D and on the software canvas. The snow is white so
