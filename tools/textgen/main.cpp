@@ -4,6 +4,8 @@
 //   velta_textgen check-lowercase <source-root> <unicode-dir>
 //                                                       exit 1 when lowercase_table.inc is stale, 77 when
 //                                                       the database is missing or of another version
+//   velta_textgen check-letters <source-root> <unicode-dir>
+//                                                       the same for letters_table.inc
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -34,6 +36,7 @@ bool write_file(const std::string& path, const std::string& text) {
 std::string catalogue_source(const std::string& root) { return root + "/core/text/catalogue.toml"; }
 std::string catalogue_table(const std::string& root) { return root + "/core/text/catalogue_table.inc"; }
 std::string lowercase_table(const std::string& root) { return root + "/core/text/lowercase_table.inc"; }
+std::string letters_table(const std::string& root) { return root + "/core/text/letters_table.inc"; }
 
 // 0 generated, 1 error, kSkip when the sources are not there.
 int make_catalogue(const std::string& root, std::string& text) {
@@ -67,6 +70,24 @@ int make_lowercase(const std::string& unicode_dir, std::string& text) {
   return 0;
 }
 
+int make_letters(const std::string& unicode_dir, std::string& text) {
+  std::string data, derived;
+  if (!read_file(unicode_dir + "/UnicodeData.txt", data) || !read_file(unicode_dir + "/DerivedCoreProperties.txt", derived)) {
+    std::cerr << "the Unicode Character Database is not in " << unicode_dir << " (package unicode-data)\n";
+    return kSkip;
+  }
+  textgen::Output out = textgen::generate_letters(data, derived);
+  if (!out.text) {
+    std::cerr << out.error << "\n";
+    return 1;
+  }
+  text = *out.text;
+  return 0;
+}
+
+// Compares a generated Unicode table with the committed one, unless they are of different versions.
+int check_unicode_table(const std::string& path, const std::string& text);
+
 int check(const std::string& path, const std::string& expected) {
   std::string committed;
   if (!read_file(path, committed)) {
@@ -79,6 +100,17 @@ int check(const std::string& path, const std::string& expected) {
   }
   std::cout << path << " is up to date\n";
   return 0;
+}
+
+int check_unicode_table(const std::string& path, const std::string& text) {
+  std::string committed;
+  read_file(path, committed);
+  const std::string have = textgen::unicode_version_of(text), want = textgen::unicode_version_of(committed);
+  if (!want.empty() && have != want) {
+    std::cout << "installed Unicode " << have << ", committed table " << want << ": not compared\n";
+    return kSkip;
+  }
+  return check(path, text);
 }
 
 }  // namespace
@@ -95,6 +127,9 @@ int main(int argc, char** argv) {
     if (int rc = make_lowercase(unicode_dir, text); rc != 0) return rc == kSkip ? 1 : rc;
     if (!write_file(lowercase_table(root), text)) return 1;
     std::cout << "wrote " << lowercase_table(root) << "\n";
+    if (int rc = make_letters(unicode_dir, text); rc != 0) return rc == kSkip ? 1 : rc;
+    if (!write_file(letters_table(root), text)) return 1;
+    std::cout << "wrote " << letters_table(root) << "\n";
     return 0;
   }
   if (mode == "check-catalogue") {
@@ -112,6 +147,10 @@ int main(int argc, char** argv) {
     }
     return check(lowercase_table(root), text);
   }
-  std::cerr << "usage: velta_textgen write|check-catalogue|check-lowercase <source-root> [<unicode-dir>]\n";
+  if (mode == "check-letters") {
+    if (int rc = make_letters(unicode_dir, text); rc != 0) return rc;
+    return check_unicode_table(letters_table(root), text);
+  }
+  std::cerr << "usage: velta_textgen write|check-catalogue|check-lowercase|check-letters <source-root> [<unicode-dir>]\n";
   return 2;
 }

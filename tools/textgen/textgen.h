@@ -18,6 +18,9 @@ Output generate_catalogue(std::string_view toml);
 Output generate_lowercase(std::string_view unicode_data, std::string_view special_casing,
                           std::string_view derived_core_properties);
 
+// UnicodeData.txt (and DerivedCoreProperties.txt for the version) to core/text/letters_table.inc.
+Output generate_letters(std::string_view unicode_data, std::string_view derived_core_properties);
+
 // The Unicode version named in a DerivedCoreProperties.txt header or in a generated lower-case table.
 std::string unicode_version_of(std::string_view text);
 
