@@ -393,6 +393,27 @@ std::string slugify_name(std::string_view name) {
   return out;
 }
 
+std::optional<Setup> find_setup_by_name(std::string_view name, std::span<const Setup> user_setups) {
+  const std::string_view wanted = trim_white_space(name);
+  const std::string wanted_lower = unicode_to_lower(wanted);
+  const std::string wanted_slug = slugify_name(wanted);
+  const auto ascii_equal = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+             return lower(x) == lower(y);
+           });
+  };
+  const auto matches = [&](const Setup& s) {
+    return ascii_equal(s.name, wanted) || unicode_to_lower(s.name) == wanted_lower ||
+           (!wanted_slug.empty() && slugify_name(s.name) == wanted_slug);
+  };
+  for (const Setup& s : user_setups)
+    if (matches(s)) return s;
+  for (const Setup& s : builtin_presets())
+    if (matches(s)) return s;
+  return std::nullopt;
+}
+
 std::string toml_quote(std::string_view text) { return toml::quote_string(text); }
 
 std::string setups_toml_text(std::span<const Setup> setups) {

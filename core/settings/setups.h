@@ -90,6 +90,10 @@ void apply_quick_settings(Setup& setup, const QuickSettings& quick);
 // ("ç" to "c", "ã" to "a"...), letters, marks and digits of every script kept, every run of other
 // characters one hyphen, no hyphen at either end. "Céu & Chuva!" gives "ceu-chuva".
 std::string slugify_name(std::string_view name);
+// The setup a name given on the command line stands for: the user's setups, then the presets, searched in
+// order for a name equal to the trimmed name ignoring case (ASCII or full Unicode lower-casing), or whose
+// slug equals the name's slug when that is not empty.
+std::optional<Setup> find_setup_by_name(std::string_view name, std::span<const Setup> user_setups);
 // The TOML basic string holding the text.
 std::string toml_quote(std::string_view text);
 

@@ -218,6 +218,26 @@ TEST(Setups, Slugs) {
   EXPECT_NE(slugify_name("Дождь"), slugify_name("Снег"));
 }
 
+TEST(Setups, FindByName) {
+  const std::vector<velta::Setup> user = {setup_from_options("Céu & Chuva!", default_options()),
+                                          setup_from_options("Lago de Carpas", default_options()),
+                                          setup_from_options("ÉTÉ", default_options())};
+  const auto name_of = [&](std::string_view n) {
+    const auto s = find_setup_by_name(n, user);
+    return s ? s->name : std::string("-");
+  };
+  EXPECT_EQ(name_of("ceu-chuva"), "Céu & Chuva!");
+  EXPECT_EQ(name_of("  céu & chuva!  "), "Céu & Chuva!");
+  EXPECT_EQ(name_of("été"), "ÉTÉ");
+  // A user setup and a preset of the same name: the user's.
+  const auto koi = find_setup_by_name("LAGO DE CARPAS", user);
+  ASSERT_TRUE(koi);
+  EXPECT_EQ(koi->values, default_options());
+  EXPECT_EQ(name_of("tempestade-neon"), "Tempestade Neon");
+  EXPECT_EQ(name_of("!!!"), "-");  // an empty slug matches nothing
+  EXPECT_EQ(name_of("nada"), "-");
+}
+
 TEST(Setups, TomlQuote) {
   EXPECT_EQ(toml_quote("a\tb\"c\\d\ne\rf"), "\"a\\tb\\\"c\\\\d\\ne\\rf\"");
   EXPECT_EQ(toml_quote(std::string("\x01\x7F", 2)), "\"\\u0001\\u007F\"");
