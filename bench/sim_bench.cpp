@@ -1,7 +1,8 @@
 // One frame of the simulation (the frame driver without drawing): a 4K storm at intensity 200 (about
-// 6,000 particles) with 24 window rectangles collected, light rain on a 1080p monitor, and how the cost
-// grows with the particle count and the number of monitors. Every benchmark also counts heap
-// allocations per frame in steady state, which must be 0.
+// 6,000 particles) with 24 windows collected, their tops dripping and the taskbar pile filling, light rain
+// on a 1080p monitor, how the cost grows with the particle count and the number of monitors, and snow
+// with a ledge on every window. Every benchmark also counts heap allocations per frame in steady state,
+// which must be 0.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -18,7 +19,22 @@ namespace {
 constexpr std::int64_t kFreq = 10'000'000;
 constexpr std::int64_t kTick60 = kFreq / 60;
 
-// The platform for a frame without drawing: the scenes have windows but no renderer yet.
+// An application window as the window manager would describe it.
+class BenchWindow final : public WindowProbe {
+ public:
+  std::uint64_t id = 0;
+  ScreenRect frame;
+  std::uint64_t handle() override { return id; }
+  bool visible() override { return true; }
+  bool minimised() override { return false; }
+  std::optional<bool> cloaked() override { return false; }
+  std::u16string_view class_name() override { return u"Notepad"; }
+  std::optional<ScreenRect> frame_bounds() override { return frame; }
+  std::optional<ScreenRect> window_rect() override { return frame; }
+};
+
+// The platform for a frame without drawing: the scenes have windows but no renderer yet. The window
+// rectangles go through the same rules as the Win32 enumeration.
 class BenchHost final : public AppHost {
  public:
   std::int64_t now = 0;
@@ -34,20 +50,14 @@ class BenchHost final : public AppHost {
   void show_error_pause() override {}
   void show_sound_failure() override {}
   bool start_audio_thread(AudioThreadStart) override { return false; }
-};
+  void collect_window_rects(std::span<const std::uint64_t> left_out, const ScreenRect& monitor,
+                            std::vector<WindowRect>& out) override {
+    out.clear();
+    for (BenchWindow& w : windows)
+      if (auto r = window_rect_on_monitor(w, left_out, monitor)) out.push_back(*r);
+  }
 
-// An application window as the window manager would describe it.
-class BenchWindow final : public WindowProbe {
- public:
-  std::uint64_t id = 0;
-  ScreenRect frame;
-  std::uint64_t handle() override { return id; }
-  bool visible() override { return true; }
-  bool minimised() override { return false; }
-  std::optional<bool> cloaked() override { return false; }
-  std::u16string_view class_name() override { return u"Notepad"; }
-  std::optional<ScreenRect> frame_bounds() override { return frame; }
-  std::optional<ScreenRect> window_rect() override { return frame; }
+  std::vector<BenchWindow> windows;
 };
 
 struct Setup {
@@ -57,6 +67,7 @@ struct Setup {
   std::int32_t height = 2160;
   int monitors = 1;
   int windows = 24;
+  int warm_up_frames = 120;
 };
 
 class SimFrame {
@@ -90,11 +101,10 @@ class SimFrame {
       const std::int32_t x = (w * 157) % (s.width - 600);
       const std::int32_t y = 40 + (w * 89) % (s.height - 500);
       win.frame = {x, y, x + 400 + (w % 5) * 40, y + 300 + (w % 3) * 50};
-      windows_.push_back(win);
+      host_.windows.push_back(win);
     }
-    rects_.reserve(windows_.size());
     // Two seconds of frames: the screens are full and the population is in its steady state.
-    for (int i = 0; i < 120; ++i) frame();
+    for (int i = 0; i < s.warm_up_frames; ++i) frame();
   }
 
   void frame() {
@@ -102,22 +112,23 @@ class SimFrame {
     const FrameOutput out = run_frame(app_, host_);
     benchmark::DoNotOptimize(out.particles);
     particles_ = out.particles;
-    // The window rectangles of each monitor, as the window surfaces will take them every frame.
-    for (const MonitorScene& scene : app_.scenes) {
-      rects_.clear();
-      for (BenchWindow& w : windows_)
-        if (auto r = window_rect_on_monitor(w, {}, scene.rect)) rects_.push_back(*r);
-      benchmark::DoNotOptimize(rects_.data());
-    }
   }
 
   std::uint64_t particles() const { return particles_; }
+  std::size_t ledges() const {
+    std::size_t n = 0;
+    for (const MonitorScene& scene : app_.scenes) n += scene.surfaces.ledges.size();
+    return n;
+  }
+  std::size_t drips() const {
+    std::size_t n = 0;
+    for (const MonitorScene& scene : app_.scenes) n += scene.surfaces.drips.size();
+    return n;
+  }
 
  private:
   AppState app_;
   BenchHost host_;
-  std::vector<BenchWindow> windows_;
-  std::vector<WindowRect> rects_;
   std::uint64_t particles_ = 0;
 };
 
@@ -127,6 +138,8 @@ void run(benchmark::State& state, const Setup& setup, const char* budget) {
   for (auto _ : state) sim.frame();
   const std::size_t allocations = bench::allocation_count() - before;
   state.counters["particles"] = static_cast<double>(sim.particles());
+  state.counters["ledges"] = static_cast<double>(sim.ledges());
+  state.counters["drips"] = static_cast<double>(sim.drips());
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   // Seconds per particle and frame.
@@ -167,10 +180,12 @@ void BM_SimStormByMonitors(benchmark::State& state) {
 }
 BENCHMARK(BM_SimStormByMonitors)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// Snow, the kind with the most work per particle (sway and spin), for comparison.
+// Snow, the kind with the most work per particle (sway and spin), after half a minute: the window tops
+// carry their ledges.
 void BM_SimSnow4K(benchmark::State& state) {
   Setup s;
   s.weather = WeatherKind::Snow;
+  s.warm_up_frames = 60 * 30;
   run(state, s, "for comparison");
 }
 BENCHMARK(BM_SimSnow4K)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,8 @@
 // windows, the control window's timers, the tray and the audio thread. The Windows program implements it;
 // tests and benchmarks use fakes.
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "core/audio/audio_thread.h"
 #include "core/draw/frame_scene.h"
@@ -44,6 +46,15 @@ class AppHost {
 
   // Starts the audio thread "velta-som" with these parameters; false when no thread could be made.
   virtual bool start_audio_thread(AudioThreadStart start) = 0;
+
+  // The rectangles of the visible application windows on the monitor, topmost first, leaving out the
+  // given windows, into out (cleared first). Without a window manager there are none.
+  virtual void collect_window_rects(std::span<const std::uint64_t> left_out, const ScreenRect& monitor,
+                                    std::vector<WindowRect>& out) {
+    (void)left_out;
+    (void)monitor;
+    out.clear();
+  }
 };
 
 }  // namespace velta

@@ -8,6 +8,7 @@
 // frame timer, the tray icon, the folder watch, the worker threads) live in the Windows program's own
 // record beside it, and everything core asks of them goes through AppHost.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/app/diagnostic_log.h"
 #include "core/audio/link.h"
 #include "core/audio/lofi.h"
+#include "core/geometry/desktop_icons.h"
 #include "core/settings/options.h"
 #include "core/sim/scene.h"
 
@@ -62,6 +64,12 @@ struct AppState {
   std::uintptr_t control_window = 0;             // the hidden control window
   AudioLink audio;       // the audio thread's channel and flags; no sender while none is meant to run
   LofiClips lofi_clips;  // handed to every new audio thread
+  // Shared with the desktop-icon scanner thread "velta-atalhos"; absent while none runs.
+  std::shared_ptr<DesktopIconScan> icon_scan;
+  // Reused by every frame: the program's own windows, left out of the window rectangles, and the copy
+  // of the scanner's icons.
+  std::vector<std::uint64_t> own_windows;
+  std::vector<ScreenRect> icon_copy;
 
   bool on_battery = false;
   bool session_inactive = false;

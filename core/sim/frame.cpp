@@ -10,6 +10,8 @@
 namespace velta {
 namespace {
 
+using SurfaceSound = std::optional<std::uint8_t>;
+
 // Counts a draw's outcome: a success clears the count; a failure drops the renderer and, before the third
 // in a row, makes it again at once after a lost device or leaves it to the retry timer.
 void account_draw(MonitorScene& scene, const Status& drawn, bool realistic, AppHost& host, FrameOutput& out) {
@@ -28,6 +30,45 @@ void account_draw(MonitorScene& scene, const Status& drawn, bool realistic, AppH
   }
 }
 
+// The program's own windows, left out of the window rectangles: the control window and every overlay.
+void gather_own_windows(AppState& app) {
+  app.own_windows.clear();
+  if (app.control_window) app.own_windows.push_back(app.control_window);
+  for (const MonitorScene& scene : app.scenes)
+    if (scene.layer.window) app.own_windows.push_back(scene.layer.window);
+}
+
+// The scene's window or desktop-icon rectangles for this frame.
+void gather_window_rects(AppState& app, MonitorScene& scene, const OptionValues& settings, AppHost& host,
+                         bool& icons_copied) {
+  scene.window_rects.clear();
+  if (scene.layer.mode == LayerMode::AboveAll && !app.rest.active) {
+    // TODO(wire editor): pass whether the editor is open.
+    if (wants_window_rects(settings, false)) host.collect_window_rects(app.own_windows, scene.rect, scene.window_rects);
+  } else if (scene.layer.mode == LayerMode::Desktop && app.icon_scan) {
+    if (!icons_copied) copy_desktop_icons(*app.icon_scan, app.icon_copy);
+    icons_copied = true;
+    icon_window_rects(app.icon_copy, scene.rect, scene.window_rects);
+  }
+}
+
+SurfaceSound step_scene_surfaces(AppState& app, MonitorScene& scene, const OptionValues& settings,
+                                 const FrameTimeSteps& steps) {
+  SurfaceStepInput in;
+  in.rects = scene.window_rects;
+  in.weather = settings.weather;
+  in.pile_taskbar = settings.pile_taskbar;
+  in.pile_windows = settings.pile_windows;
+  in.pile_icons = settings.pile_icons;
+  in.shake_windows = settings.shake_windows;
+  in.desktop_layer = scene.layer.mode == LayerMode::Desktop;
+  in.on_battery = app.on_battery;
+  in.scale = scene.scale;
+  in.dt = steps.dt_01;
+  in.dt_valid = steps.valid;
+  return step_window_surfaces(scene.surfaces, scene.weather, scene.surface_rng, in).shed_sound;
+}
+
 }  // namespace
 
 FrameScene build_frame_scene(const MonitorScene& scene, const OptionValues& settings, double clock, bool simulated) {
@@ -41,6 +82,11 @@ FrameScene build_frame_scene(const MonitorScene& scene, const OptionValues& sett
       f.lightning_brightness = scene.weather.brightness;
     }
     f.pile = pile_outline(scene.pile, static_cast<float>(scene.taskbar_top));
+    if (!scene.surfaces.ledges.empty() || !scene.surfaces.drips.empty()) {
+      f.ledges = &scene.surfaces.ledges;
+      f.drips = &scene.surfaces.drips;
+      f.ledge_scale = scene.scale;
+    }
   }
   f.particle_opacity = static_cast<float>(settings.opacity) / 100.0f;
   const SceneSize size = scene_size(scene);
@@ -82,6 +128,13 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
       if (!(scene.covered && settings.pause_fullscreen)) step_pile(scene.pile, pile_rate, steps.dt_01);
   }
 
+  // The desktop-icon scanner reads only while icons can carry weather.
+  if (app.icon_scan)
+    app.icon_scan->enabled = !app.rest.active && !frozen && settings.layer == ScreenLayer::Desktop &&
+                             settings.weather != WeatherKind::Off && settings.pile_taskbar && settings.pile_icons;
+  gather_own_windows(app);
+  bool icons_copied = false;
+
   for (MonitorScene& scene : app.scenes) {
     const bool held = frozen || (scene.covered && settings.pause_fullscreen);
     if (held && !rest) continue;
@@ -92,6 +145,9 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
         step_precipitation(weather, steps.dt_01);
         step_lightning(weather, steps.dt_01);
       }
+      gather_window_rects(app, scene, settings, host, icons_copied);
+      if (const SurfaceSound shed = step_scene_surfaces(app, scene, settings, steps))
+        out.sounds.raise(SoundEvent::ShedLedge, *shed);
     }
     // Thunder on the first frame of a bolt, once for all monitors.
     const bool bolt_now = simulated && scene.weather.has_bolt;

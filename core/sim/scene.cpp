@@ -64,6 +64,7 @@ MonitorScene build_monitor_scene(const MonitorRecord& record, std::uint64_t n, c
   fit_pile_to_monitor(scene.pile, width, scene.scale);
 
   scene.surface_rng = Rng(seeds.surfaces);
+  scene.window_rects.reserve(32);
   return scene;
 }
 

@@ -12,6 +12,7 @@
 #include "core/settings/options.h"
 #include "core/sim/pile.h"
 #include "core/sim/rng.h"
+#include "core/sim/surfaces.h"
 #include "core/sim/weather.h"
 
 namespace velta {
@@ -36,8 +37,12 @@ class SceneRenderer {
 struct MonitorScene {
   WeatherSim weather;
   Accumulation pile;
-  Rng surface_rng;  // the window surfaces' generator
-  // The window surfaces, the decorations and the six creature records join here with their modules.
+  WindowSurfaces surfaces;  // window tops and desktop icons with their ledge piles and drips
+  Rng surface_rng;          // the window surfaces' generator
+  // The monitor's window or desktop-icon rectangles of this frame, topmost first, shared by the
+  // surfaces, the perching creatures and the decorations.
+  std::vector<WindowRect> window_rects;
+  // The decorations and the six creature records join here with their modules.
   std::unique_ptr<SceneRenderer> renderer;  // absent until it is first made
   std::uintptr_t monitor = 0;               // the system's monitor handle
   ScreenRect rect;                          // virtual-screen pixels

@@ -22,6 +22,8 @@ struct DrawnFrame {
   float width = 0;
   float height = 0;
   double time = 0;
+  std::size_t ledges = 0;
+  std::size_t drips = 0;
 };
 
 class FakeAppHost : public AppHost {
@@ -47,6 +49,9 @@ class FakeAppHost : public AppHost {
   int sound_failures = 0;
   bool audio_start_ok = true;
   std::vector<AudioThreadStart> audio_threads;  // every thread started, with its channel's receiver
+  // The application windows every monitor reports, and what each collection was asked to leave out.
+  std::vector<WindowRect> windows;
+  std::vector<std::vector<std::uint64_t>> window_queries;
 
   std::int64_t counter_now() override {
     const std::int64_t v = now;
@@ -60,7 +65,8 @@ class FakeAppHost : public AppHost {
     return renderer_ok;
   }
   Status draw_frame(MonitorScene& scene, const FrameScene& f) override {
-    drawn.push_back({scene.monitor, f.particles.size(), f.lightning != nullptr, f.width, f.height, f.time});
+    drawn.push_back({scene.monitor, f.particles.size(), f.lightning != nullptr, f.width, f.height, f.time,
+                     f.ledges ? f.ledges->size() : 0, f.drips ? f.drips->size() : 0});
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {
@@ -79,6 +85,12 @@ class FakeAppHost : public AppHost {
   bool start_audio_thread(AudioThreadStart start) override {
     audio_threads.push_back(std::move(start));
     return audio_start_ok;
+  }
+
+  void collect_window_rects(std::span<const std::uint64_t> left_out, const ScreenRect&,
+                            std::vector<WindowRect>& out) override {
+    window_queries.emplace_back(left_out.begin(), left_out.end());
+    out = windows;
   }
 
   // The messages the latest audio thread has been sent since the last call.

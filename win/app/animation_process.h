@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "core/app/app_state.h"
 #include "core/sim/atlas.h"
+#include "win/desktop_icons.h"
 
 namespace velta {
 
@@ -19,6 +21,7 @@ struct AnimationProcess {
   HANDLE frame_timer = nullptr;
   HANDLE folder_watch = nullptr;  // change notification on the settings folder; null without one
   bool tray_present = false;
+  std::optional<IconScanner> icon_scanner;  // "velta-atalhos"; its scan record is shared with app.icon_scan
 
   // The mascot's sprite sheet layout and what the command line asked of him.
   AtlasDescription atlas;

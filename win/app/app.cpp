@@ -104,8 +104,12 @@ int shut_down(AnimationProcess& process, AppHost& host, int code) {
   app.diagnostics.reset();
   // The audio thread ends by itself once its channel closes.
   app.audio.sender.reset();
-  // TODO(desktop icons): set the scanner's stop flag and join "velta-atalhos" with a bounded wait
-  // (WorkerThread::join_for), never without limit.
+  // The desktop-icon scanner: its stop flag set and a bounded wait for it.
+  if (process.icon_scanner) {
+    (void)stop_icon_scanner(*process.icon_scanner);
+    process.icon_scanner.reset();
+  }
+  app.icon_scan.reset();
   return code;
 }
 
@@ -179,8 +183,7 @@ int run_animation_process(const LaunchArgs& launch) {
                   : app.settings.weather == WeatherKind::Autumn ? kPileLeaves
                                                                 : kPileWater;
       pile.fill = std::clamp(*content.pile_level, 0.0f, 1.0f);
-      std::fill(pile.heights.begin(), pile.heights.end(), 0.0f);
-      // TODO(taskbar pile): accumulation_recompute.
+      accumulation_recompute(pile);
     }
   }
 
@@ -190,7 +193,8 @@ int run_animation_process(const LaunchArgs& launch) {
   // TODO(tray icon): load_app_icon and tray_add_icon.
   if (Result<HANDLE> watch = watch_settings_folder()) process.folder_watch = *watch;
   app.diagnostics = open_diagnostic_log(app.settings.diagnostics, host.counter_now());
-  // TODO(desktop icons): start "velta-atalhos" as a WorkerThread.
+  process.icon_scanner = start_icon_scanner();
+  if (process.icon_scanner) app.icon_scan = process.icon_scanner->scan;
   app.pause_list = load_pause_apps();
   app.lofi_clips = builtin_lofi_clips();
 

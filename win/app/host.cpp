@@ -4,6 +4,7 @@
 
 #include "win/app/control.h"
 #include "win/audio/sound_thread.h"
+#include "win/geometry/desktop.h"
 
 namespace velta {
 
@@ -61,5 +62,10 @@ void WinAppHost::show_sound_failure() {
 }
 
 bool WinAppHost::start_audio_thread(AudioThreadStart start) { return start_sound_thread(std::move(start)); }
+
+void WinAppHost::collect_window_rects(std::span<const std::uint64_t> left_out, const ScreenRect& monitor,
+                                      std::vector<WindowRect>& out) {
+  ::velta::collect_window_rects(left_out, monitor, out);
+}
 
 }  // namespace velta

@@ -22,6 +22,8 @@ class WinAppHost final : public AppHost {
   void show_error_pause() override;
   void show_sound_failure() override;
   bool start_audio_thread(AudioThreadStart start) override;
+  void collect_window_rects(std::span<const std::uint64_t> left_out, const ScreenRect& monitor,
+                            std::vector<WindowRect>& out) override;
 
  private:
   AnimationProcess& process_;
