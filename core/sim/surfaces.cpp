@@ -47,7 +47,7 @@ float random_span_x(Rng& rng, const SpanList& spans) {
 std::size_t drip_limit(bool on_battery) { return on_battery ? kMaxDripsOnBattery : kMaxDrips; }
 
 // The pieces of snow or leaves a shake throws back into the weather.
-void shed_pieces(const Surface& surface, WeatherSim& weather, Rng& rng, float s, WindowSurfaces& all) {
+void shed_pieces(const WindowSurface& surface, WeatherSim& weather, Rng& rng, float s, WindowSurfaces& all) {
   const int pieces = std::clamp(static_cast<int>(std::lround(surface.level * 54)), 14, 56);
   const bool leaves = surface.kind == kLedgeLeaves;
   const std::uint8_t base = leaves ? kSpriteLeaves : kSpriteSnow;
@@ -73,7 +73,7 @@ void shed_pieces(const Surface& surface, WeatherSim& weather, Rng& rng, float s,
 }
 
 // The lumps that fall off the ledge with the pieces.
-void shed_lumps(const Surface& surface, Rng& rng, float s, std::size_t limit, std::vector<Drip>& drips) {
+void shed_lumps(const WindowSurface& surface, Rng& rng, float s, std::size_t limit, std::vector<Drip>& drips) {
   const int lumps = std::clamp(static_cast<int>(std::lround(surface.level * 16)), 4, 18);
   for (int n = 0; n < lumps && drips.size() < limit; ++n) {
     Drip d;
@@ -87,17 +87,17 @@ void shed_lumps(const Surface& surface, Rng& rng, float s, std::size_t limit, st
 }
 
 // The surface of that id, made when it is new (dropping the longest unseen one when the list is full).
-Surface& find_or_add(std::vector<Surface>& list, const WindowRect& r, std::uint8_t kind) {
-  for (Surface& s : list)
+WindowSurface& find_or_add(std::vector<WindowSurface>& list, const WindowRect& r, std::uint8_t kind) {
+  for (WindowSurface& s : list)
     if (s.id == r.id) return s;
   if (list.size() >= kMaxSurfaces) {
-    auto oldest = std::max_element(list.begin(), list.end(), [](const Surface& a, const Surface& b) {
+    auto oldest = std::max_element(list.begin(), list.end(), [](const WindowSurface& a, const WindowSurface& b) {
       return (a.seen ? -1.0f : a.unseen) < (b.seen ? -1.0f : b.unseen);
     });
     *oldest = list.back();
     list.pop_back();
   }
-  Surface& s = list.emplace_back();
+  WindowSurface& s = list.emplace_back();
   s.id = r.id;
   s.x = r.x;
   s.y = r.y;
@@ -337,7 +337,7 @@ SurfaceStepOutput step_window_surfaces(WindowSurfaces& all, WeatherSim& weather,
   }
   std::erase_if(all.drips, [](const Drip& d) { return !(d.life > 0); });
 
-  for (Surface& surface : all.surfaces) {
+  for (WindowSurface& surface : all.surfaces) {
     surface.seen = false;
     surface.cooldown = std::max(0.0f, surface.cooldown - dt);
   }
@@ -353,7 +353,7 @@ SurfaceStepOutput step_window_surfaces(WindowSurfaces& all, WeatherSim& weather,
     const SpanList spans = free_spans(r.x, r.y, r.width, rects.first(i));
     if (spans.empty()) continue;
 
-    Surface& surface = find_or_add(all.surfaces, r, ledge_kind);
+    WindowSurface& surface = find_or_add(all.surfaces, r, ledge_kind);
     surface.seen = true;
     surface.unseen = 0;
     surface.spans = spans;
@@ -417,14 +417,14 @@ SurfaceStepOutput step_window_surfaces(WindowSurfaces& all, WeatherSim& weather,
   }
 
   // Surfaces not seen in this frame wait for their window while they hold a pile, but not for ever.
-  for (Surface& surface : all.surfaces)
+  for (WindowSurface& surface : all.surfaces)
     if (!surface.seen) surface.unseen += dt;
-  std::erase_if(all.surfaces, [](const Surface& surface) {
+  std::erase_if(all.surfaces, [](const WindowSurface& surface) {
     return !surface.seen && (surface.level <= kForgetLevel || surface.unseen >= kUnseenSurfaceSeconds);
   });
 
   all.ledges.clear();
-  for (const Surface& surface : all.surfaces) {
+  for (const WindowSurface& surface : all.surfaces) {
     if (!surface.seen || !(surface.level > kForgetLevel) || surface.kind == kLedgeNone) continue;
     const float per_level = (surface.kind == kLedgeSnow ? 11.5f : 8.5f) * s;
     const float height = surface.level * per_level * (surface.is_icon ? 0.78f : 1.0f);

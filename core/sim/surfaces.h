@@ -17,7 +17,7 @@
 
 namespace velta {
 
-// Surface::kind and LedgePile::kind.
+// WindowSurface::kind and LedgePile::kind.
 enum LedgeKind : std::uint8_t { kLedgeSnow = 0, kLedgeLeaves = 2, kLedgeNone = 255 };
 
 // Only the topmost rectangles of a monitor become surfaces.
@@ -61,7 +61,8 @@ class SpanList {
   std::size_t count_ = 0;
 };
 
-struct Surface {
+// One window top or desktop icon that carries weather.
+struct WindowSurface {
   SpanList spans;  // the parts of the top edge not covered by windows above it
   std::uint64_t id = 0;  // the WindowRect id
   float x = 0;  // last seen rectangle
@@ -145,7 +146,7 @@ std::size_t take_from_pile(WeatherSim& sim, CatchIndex& index, std::size_t band,
 
 // The surfaces of one monitor with their drips and ledge piles.
 struct WindowSurfaces {
-  std::vector<Surface> surfaces;
+  std::vector<WindowSurface> surfaces;
   std::vector<Drip> drips;
   std::vector<LedgePile> ledges;
   float clock = 0;  // seconds, wrapping at 3,600

@@ -174,7 +174,7 @@ TEST(FrameSurfaces, ShakingAWindowShedsItsLedgeWithTheSound) {
   Driver d(o);
   d.host.windows = {{0x500, 300, 200, 1200, 600, 0}};
   for (int i = 0; i < 60 * 20; ++i) d.frame();
-  Surface& s = d.scene().surfaces.surfaces[0];
+  WindowSurface& s = d.scene().surfaces.surfaces[0];
   ASSERT_GT(s.level, 0.5f);
   const float level = s.level;
   // Dragged right, then back left within a frame.

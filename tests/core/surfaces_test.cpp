@@ -233,8 +233,8 @@ struct World {
     step_precipitation(weather, in.dt);
     return step_window_surfaces(surfaces, weather, rng, in);
   }
-  const Surface* surface(std::uint64_t id) const {
-    for (const Surface& s : surfaces.surfaces)
+  const WindowSurface* surface(std::uint64_t id) const {
+    for (const WindowSurface& s : surfaces.surfaces)
       if (s.id == id) return &s;
     return nullptr;
   }
@@ -245,7 +245,7 @@ TEST(WindowSurfaces, SnowBuildsALedgeOnAWindowTop) {
   const WindowRect rects[] = {window(0x10, 400, 300, 800, 500)};
   const SurfaceStepInput in = snow_input(rects);
   for (int i = 0; i < 60 * 20; ++i) world.frame(in);
-  const Surface* s = world.surface(0x10);
+  const WindowSurface* s = world.surface(0x10);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->kind, kLedgeSnow);
   EXPECT_GT(s->level, 0.5f);
@@ -269,8 +269,8 @@ TEST(WindowSurfaces, NarrowLedgesFillFaster) {
   const WindowRect rects[] = {window(1, 100, 300, 1600, 400), window(2, 900, 100, 100, 150)};
   const SurfaceStepInput in = snow_input(rects);
   for (int i = 0; i < 60 * 3; ++i) world.frame(in);
-  const Surface* wide = world.surface(1);
-  const Surface* narrow = world.surface(2);
+  const WindowSurface* wide = world.surface(1);
+  const WindowSurface* narrow = world.surface(2);
   ASSERT_TRUE(wide && narrow);
   // Wide: 320 / 1600 clamps to 0.4. Narrow: 320 / 100 clamps to 2.2. Each level is a whole number of
   // flakes times its step.
@@ -330,7 +330,7 @@ TEST(WindowSurfaces, SettingsOffEmptyOrSkip) {
     const WindowRect rects[] = {window(1, 100, 300, 400, 300), icon(2, 900, 400)};
     SurfaceStepInput in = snow_input(rects);
     world.frame(in);
-    for (Surface& s : world.surfaces.surfaces) s.level = 0.5f;
+    for (WindowSurface& s : world.surfaces.surfaces) s.level = 0.5f;
     world.surfaces.drips.push_back({});
     in.pile_taskbar = c.pile_taskbar;
     in.pile_windows = c.pile_windows;
@@ -358,7 +358,7 @@ struct ShakeFixture {
     const WindowRect r[] = {rect};
     in = snow_input(r);
     move_to(rect.x);
-    Surface& s = world.surfaces.surfaces[0];
+    WindowSurface& s = world.surfaces.surfaces[0];
     s.level = 1;
     s.kind = kLedgeSnow;
   }
@@ -368,7 +368,7 @@ struct ShakeFixture {
     in.rects = {&rect, 1};
     last = step_window_surfaces(world.surfaces, world.weather, world.rng, in);
   }
-  const Surface& surface() const { return world.surfaces.surfaces[0]; }
+  const WindowSurface& surface() const { return world.surfaces.surfaces[0]; }
 };
 
 TEST(WindowShake, ShedsAtTheFirstFastReversalThenRests) {
@@ -541,7 +541,7 @@ TEST(WindowSurfaces, LedgeMeltsWhenTheWeatherStopsAndChangesKindByMelting) {
   const WindowRect rects[] = {window(1, 200, 300, 600, 400)};
   SurfaceStepInput in = snow_input(rects);
   step_window_surfaces(world.surfaces, world.weather, world.rng, in);
-  Surface& s = world.surfaces.surfaces[0];
+  WindowSurface& s = world.surfaces.surfaces[0];
   s.level = 0.9f;
   s.kind = kLedgeSnow;
   // Rain: 0.45 per second down to nothing, then no kind.
@@ -572,7 +572,7 @@ TEST(WindowSurfaces, IconLedgesAreLowerAndPerSpan) {
   in.weather = WeatherKind::Autumn;
   in.desktop_layer = true;
   step_window_surfaces(world.surfaces, world.weather, world.rng, in);
-  for (Surface& s : world.surfaces.surfaces) {
+  for (WindowSurface& s : world.surfaces.surfaces) {
     s.level = 1;
     s.kind = kLedgeLeaves;
   }
@@ -643,7 +643,7 @@ TEST(WindowSurfaces, ListIsCappedDroppingTheLongestUnseen) {
     for (int i = 0; i < 20; ++i) rects.push_back(window(next++, 20 + 90.0f * i, 300 + i, 80, 50));
     in.rects = rects;
     step_window_surfaces(world.surfaces, world.weather, world.rng, in);
-    for (Surface& s : world.surfaces.surfaces)
+    for (WindowSurface& s : world.surfaces.surfaces)
       if (s.seen) s.level = 0.5f;
     in.rects = {};
     step_window_surfaces(world.surfaces, world.weather, world.rng, in);
