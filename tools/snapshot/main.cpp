@@ -112,7 +112,8 @@ int run(int argc, char** argv) {
       ok = false;
     }
     if (!ok) {
-      std::fprintf(stderr, "snapshot: bad argument %s\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "snapshot: bad argument: %s%s%s\n%s", std::string(a).c_str(), v.empty() ? "" : " ",
+                   std::string(v).c_str(), kUsage);
       return 2;
     }
   }
