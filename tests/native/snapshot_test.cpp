@@ -1,5 +1,5 @@
 // Snapshots of every weather kind in both styles at 1920 x 1080, drawn on the software canvas. Each is
-// written into the build folder (snapshots/ beside the test binary) and compared, shrunk to 240 x 135,
+// written into the build folder (build/native/snapshots) and compared, shrunk to 240 x 135,
 // with its reference in tests/data/snapshots, so that an unintended change of the drawing shows.
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
@@ -81,8 +81,9 @@ TEST_P(Snapshots, MatchTheirReferences) {
   EXPECT_EQ(shot->bolt, kind.weather == WeatherKind::Storm && realistic);
 
   const std::string name = std::string(kind.word) + "-" + (realistic ? "realista" : "economia") + ".png";
-  std::filesystem::create_directories("snapshots");
-  ASSERT_TRUE(write_png("snapshots/" + name, shot->pixels.pixels()));
+  const std::string full = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
+  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
+  ASSERT_TRUE(write_png(full, shot->pixels.pixels()));
 
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
   const std::string reference = testing::data_dir() + "/snapshots/" + name;
@@ -95,8 +96,8 @@ TEST_P(Snapshots, MatchTheirReferences) {
   ASSERT_EQ(expected->width(), small.width());
   ASSERT_EQ(expected->height(), small.height());
   const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << name << ": see snapshots/" << name << " in the build folder";
-  EXPECT_LE(d.far_fraction, 0.003) << name << ": see snapshots/" << name << " in the build folder";
+  EXPECT_LE(d.ink, 0.02) << "see " << full;
+  EXPECT_LE(d.far_fraction, 0.003) << "see " << full;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWeatherInBothStyles, Snapshots,
