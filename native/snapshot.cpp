@@ -1,5 +1,6 @@
 #include "native/snapshot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <vector>
@@ -36,7 +37,25 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   MonitorScene& scene = scenes.front();
   scene.weather.rng = Rng(q.seed);
 
+  const PileRate pile_rate = pile_kind_for(q.settings);
+  if (q.pile_fill) {
+    scene.pile.kind = pile_rate.kind;
+    scene.pile.fill = pile_rate.kind == kPileNone ? 0.0f : std::clamp(*q.pile_fill, 0.0f, 1.0f);
+    accumulation_recompute(scene.pile);
+  }
+  scene.window_rects = q.windows;
+  SurfaceStepInput surfaces;
+  surfaces.rects = scene.window_rects;
+  surfaces.weather = q.settings.weather;
+  surfaces.pile_taskbar = q.settings.pile_taskbar;
+  surfaces.pile_windows = q.settings.pile_windows;
+  surfaces.pile_icons = q.settings.pile_icons;
+  surfaces.shake_windows = q.settings.shake_windows;
+  surfaces.scale = scene.scale;
+
   const FrameTimeSteps steps = frame_time_steps(q.frame_seconds);
+  surfaces.dt = steps.dt_01;
+  surfaces.dt_valid = steps.valid;
   double clock = 0;
   for (int i = 0; i < q.frames; ++i) {
     WeatherSim& weather = scene.weather;
@@ -46,8 +65,10 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
       weather.countdown_remaining = 0;
     }
     if (steps.valid) {
+      if (q.pile_fill) step_pile(scene.pile, pile_rate, steps.dt_01);
       step_precipitation(weather, steps.dt_01);
       step_lightning(weather, steps.dt_01);
+      if (!q.windows.empty()) (void)step_window_surfaces(scene.surfaces, weather, scene.surface_rng, surfaces);
       clock += steps.dt;
     }
   }
@@ -66,6 +87,8 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   if (Status drawn = draw_frame(canvas, resources, frame); !drawn) return drawn.error();
   shot.particles = scene.weather.sprites.size();
   shot.bolt = scene.weather.has_bolt;
+  shot.ledges = scene.surfaces.ledges.size();
+  shot.drips = scene.surfaces.drips.size();
   return shot;
 }
 

@@ -3,9 +3,12 @@
 // number of frames by the simulation, and drawn by the frame drawing on the software canvas. Used by
 // tools/snapshot and by the snapshot tests.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/draw/pixels.h"
+#include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
 #include "core/util/result.h"
 
@@ -20,12 +23,20 @@ struct SnapshotRequest {
   int height = 1080;
   float scale = 1;              // the monitor's DPI scale
   bool strike = false;          // during a storm with lightning, a bolt strikes in the last frame
+  // The taskbar pile of the weather's kind at this fill (0..1), stepped with the frames; without it the
+  // pile stays empty.
+  std::optional<float> pile_fill;
+  // Windows (or desktop icons, is_icon set) on the monitor, topmost first, relative to its top-left
+  // corner: their tops catch the weather during the frames.
+  std::vector<WindowRect> windows;
 };
 
 struct Snapshot {
   Surface pixels;               // premultiplied; transparent where nothing is drawn, as on the desktop
   std::size_t particles = 0;
   bool bolt = false;            // a bolt shows
+  std::size_t ledges = 0;       // ledge piles drawn
+  std::size_t drips = 0;
 };
 
 [[nodiscard]] Result<Snapshot> render_snapshot(const SnapshotRequest& request);

@@ -255,9 +255,17 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
   // 9., 10.
   draw_leaves(canvas, f);
   draw_shooting_stars(canvas, f);
-  // 11. Taskbar pile; 12. ledge piles and drips; 13. debris; 14. decorations; 15. wire editor;
-  // 16. neon fish school; 17. mascot and hat; 18. butterflies, kitten and frogs; 19. sparks and
-  // snowballs; 20. rest texts. Each joins here with its drawing, from its FrameScene fields.
+  // 11. The taskbar pile; a failure to make its paths is the frame's after a sprite failure.
+  const Status pile = draw_taskbar_pile(canvas, r.pile_shape, f.pile, settings, f.particle_opacity);
+  if (held && !pile) held = pile;
+  // 12. Window-top and icon piles with their drips.
+  if (f.ledges || f.drips)
+    draw_ledges_and_drips(canvas, f.ledges ? std::span<const LedgePile>(*f.ledges) : std::span<const LedgePile>{},
+                          f.drips ? std::span<const Drip>(*f.drips) : std::span<const Drip>{}, f.ledge_scale,
+                          settings, f.particle_opacity);
+  // 13. debris; 14. decorations; 15. wire editor; 16. neon fish school; 17. mascot and hat;
+  // 18. butterflies, kitten and frogs; 19. sparks and snowballs; 20. rest texts. Each joins here with its
+  // drawing, from its FrameScene fields.
   return held;
 }
 

@@ -13,6 +13,7 @@
 #include "core/draw/frame_scene.h"
 #include "core/draw/particle_atlas.h"
 #include "core/draw/picture_decoder.h"
+#include "core/draw/pile_drawing.h"
 #include "core/platform/fs.h"
 #include "core/util/result.h"
 
@@ -27,6 +28,8 @@ struct FrameResources {
   Image backdrop;                                   // the decoded rest-mode picture
   std::uint8_t backdrop_index = kNoBackdrop;        // whose picture `backdrop` is
   std::uint8_t failed_backdrop_index = kNoBackdrop;  // the index last tried, success or not
+
+  PileShapeCache pile_shape;  // the taskbar pile's paths, remade when the pile changes
 
   Image mascot_atlas;            // absent until loaded
   std::uint8_t mascot_tint = 0;  // the paleta_neve index the mascot atlas was made with

@@ -28,6 +28,9 @@ constexpr const char* kUsage =
     "  --size WxH           the monitor's size in pixels (default 1920x1080)\n"
     "  --scale S            the monitor's DPI scale (default 1)\n"
     "  --strike             during a storm with lightning, a bolt strikes in the last frame\n"
+    "  --pile FILL          the taskbar pile of the weather's kind at that fill (0..1), stepped with the frames\n"
+    "  --window X,Y,W,H     a window on the monitor whose top catches the weather (repeatable, topmost first;\n"
+    "                       drawn in grey under --over and --over-colour)\n"
     "  --over FILE          draw over this picture (PNG or JPEG, cropped to cover) instead of transparency\n"
     "  --over-colour RRGGBB draw over a plain colour\n";
 
@@ -101,6 +104,21 @@ int run(int argc, char** argv) {
       const std::size_t x = v.find('x');
       ok = x != std::string_view::npos && parse_number(v.substr(0, x), request.width) &&
            parse_number(v.substr(x + 1), request.height);
+    } else if (a == "--pile") {
+      float fill = 0;
+      ok = parse_number(v, fill) && fill >= 0 && fill <= 1;
+      request.pile_fill = fill;
+    } else if (a == "--window") {
+      WindowRect w;
+      w.id = request.windows.size() + 1;
+      float* fields[] = {&w.x, &w.y, &w.width, &w.height};
+      std::string_view rest = v;
+      for (float* f : fields) {
+        const std::size_t comma = rest.find(',');
+        ok = ok && parse_number(rest.substr(0, comma), *f);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+      }
+      request.windows.push_back(w);
     } else if (a == "--over") {
       over = v;
     } else if (a == "--over-colour") {
@@ -164,6 +182,8 @@ int run(int argc, char** argv) {
       canvas.draw_image(*image, {0, 0, W, H},
                         backdrop_source_rect(float(image->width()), float(image->height()), W, H), 1);
     }
+    for (const WindowRect& w : request.windows)
+      canvas.fill_rect({w.x, w.y, w.x + w.width, w.y + w.height}, Colour{0.78f, 0.8f, 0.84f, 1});
     composite_over(backdrop.pixels(), picture.pixels());
     picture = std::move(backdrop);
   }
@@ -171,7 +191,8 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "snapshot: %s failed\n", written.error().what.c_str());
     return 1;
   }
-  std::printf("%s: %zu particles%s\n", out.c_str(), shot->particles, shot->bolt ? ", a bolt" : "");
+  std::printf("%s: %zu particles%s, %zu ledges, %zu drips\n", out.c_str(), shot->particles,
+              shot->bolt ? ", a bolt" : "", shot->ledges, shot->drips);
   return 0;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// The weather that settled, drawn in three layers of the frame after the falling particles: the taskbar
+// pile along the monitor's bottom (from two cached paths remade only when the pile changes), the piles
+// on window tops and desktop icons with the drops that fall from them, and the debris the mascot's tools
+// throw. Hashes stand in for random numbers, so every lump and leaf keeps its look from frame to frame.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/draw/canvas.h"
+#include "core/draw/frame_scene.h"
+#include "core/settings/options.h"
+#include "core/sim/surfaces.h"
+#include "core/util/result.h"
+
+namespace velta {
+
+// The taskbar pile's paths on one canvas, keyed by the pile's kind, revision and baseline.
+struct PileShapeCache {
+  Path fill;   // the pile's body, closed down to the baseline
+  Path ridge;  // its upper edge, one open figure per run of raised points
+  std::uint32_t revision = 0;
+  float baseline = 0;
+  std::uint8_t kind = kPileNone;  // none: nothing cached
+  // Reused while building.
+  PathGeometry fill_geometry;
+  PathGeometry ridge_geometry;
+};
+
+// Point `index` of the pile's top edge: (x, baseline - height), a water pile's raised points moved by
+// its wave.
+Point pile_profile_point(const PileOutline& outline, bool water, std::size_t index) noexcept;
+
+// Appends the profile points first .. end - 1.
+void collect_profile_points(std::vector<Point>& out, const PileOutline& outline, bool water, std::size_t first,
+                            std::size_t end);
+
+// The taskbar pile. The result is the failure to make its paths (the pile is then not drawn in this
+// frame and the cache stays as it was).
+[[nodiscard]] Status draw_taskbar_pile(Canvas& canvas, PileShapeCache& cache, const PileOutline& outline,
+                                       const OptionValues& settings, float opacity) noexcept;
+
+// The window-top and icon piles, then the drips.
+void draw_ledges_and_drips(Canvas& canvas, std::span<const LedgePile> ledges, std::span<const Drip> drips,
+                           float ledge_scale, const OptionValues& settings, float opacity) noexcept;
+
+}  // namespace velta
