@@ -1,5 +1,5 @@
 // Snapshots of the settled weather: the taskbar pile of each kind when full, and ledges on window tops and
-// a desktop icon. Each whole frame goes into the build folder (snapshots/ beside the test binary); the part
+// a desktop icon. Each whole frame goes into the build folder (build/native/snapshots); the part
 // that shows the pile or the ledges is shrunk by 4 and compared with its reference in tests/data/snapshots.
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
@@ -101,8 +101,9 @@ TEST_P(PileSnapshots, MatchTheirReferences) {
   }
 
   const std::string name = std::string(c.name) + ".png";
-  std::filesystem::create_directories("snapshots");
-  ASSERT_TRUE(write_png("snapshots/" + name, shot->pixels.pixels()));
+  const std::string full = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
+  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
+  ASSERT_TRUE(write_png(full, shot->pixels.pixels()));
 
   Surface band(shot->pixels.width(), c.band_rows);
   for (int y = 0; y < c.band_rows; ++y)
@@ -118,8 +119,8 @@ TEST_P(PileSnapshots, MatchTheirReferences) {
   ASSERT_EQ(expected->width(), small.width());
   ASSERT_EQ(expected->height(), small.height());
   const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << name << ": see snapshots/" << name << " in the build folder";
-  EXPECT_LE(d.far_fraction, 0.003) << name << ": see snapshots/" << name << " in the build folder";
+  EXPECT_LE(d.ink, 0.02) << "see " << full;
+  EXPECT_LE(d.far_fraction, 0.003) << "see " << full;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPileKindAndLedges, PileSnapshots, ::testing::ValuesIn(kCases),
