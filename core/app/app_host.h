@@ -13,6 +13,12 @@
 
 namespace velta {
 
+struct PointerReading {
+  bool left_down = false;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
 class AppHost {
  public:
   virtual ~AppHost() = default;
@@ -43,6 +49,18 @@ class AppHost {
   virtual void show_error_pause() = 0;
   // The balloon saying the sound could not be played, when the tray icon exists.
   virtual void show_sound_failure() = 0;
+
+  // The mascot's sprite sheet on the scene's renderer (which exists).
+  virtual bool mascot_atlas_loaded(const MonitorScene& scene) { return false; }
+  // Loads it with the renderer's current tint. A failure's code is an HRESULT through filter_device_lost
+  // (0: the device was lost).
+  virtual Status load_mascot_atlas(MonitorScene& scene) { return SysError{0x80004001u, "mascot atlas"}; }
+  virtual void release_mascot_atlas(MonitorScene& scene) {}
+  // The balloon saying Tobbo's images could not be loaded (text 228), when the tray icon exists.
+  virtual void show_mascot_images_failure() {}
+
+  // The left mouse button (read with the asynchronous key state) and the cursor, in virtual-screen pixels.
+  virtual PointerReading read_pointer() { return {}; }
 
   // Starts the audio thread "velta-som" with these parameters; false when no thread could be made.
   virtual bool start_audio_thread(AudioThreadStart start) = 0;

@@ -18,7 +18,10 @@
 #include "core/audio/lofi.h"
 #include "core/geometry/desktop_icons.h"
 #include "core/settings/options.h"
+#include "core/sim/mascot.h"
 #include "core/sim/scene.h"
+#include "core/sim/snowballs.h"
+#include "core/sim/sparks.h"
 
 namespace velta {
 
@@ -71,12 +74,20 @@ struct AppState {
   std::vector<std::uint64_t> own_windows;
   std::vector<ScreenRect> icon_copy;
 
+  // The mascot on the primary monitor, and what the pointer does with him and the snow.
+  TobboWalk walk;
+  MascotRequest mascot_request;       // "--tobbo"
+  float mascot_hidden_seconds = 0;    // since he was last visible
+  MascotSpray mascot_spray;           // what he throws up while clearing
+  SparkList sparks;                   // shared by the mascot, the decorations and the creature scenes
+  PointerEffects pointer;             // snowballs, grab point, button state
+
   bool on_battery = false;
   bool session_inactive = false;
   bool paused = false;  // by the user or the error pause
   bool quit_requested = false;
   bool settings_invalid = false;
-  bool mascot_images_failed = false;
+  bool mascot_images_failed = false;  // his sprite sheet could not be loaded: hidden for the run
   bool display_required = false;
   bool preview_active = false;
 };
