@@ -26,7 +26,7 @@ float pile_fill_ratio(const Accumulation& pile, std::uint8_t kind) {
 
 }  // namespace
 
-std::uint8_t visible_pile_kind(const Accumulation& pile) { return pile.fill > 0 ? pile.kind : kPileNone; }
+std::uint8_t visible_pile_kind(const Accumulation& pile) { return pile.fill > 0 ? pile.kind : std::uint8_t{kPileNone}; }
 
 MascotContext mascot_context(const AppState& app, const MonitorScene& primary, const OptionValues& settings) {
   MascotContext c;
@@ -76,7 +76,7 @@ MascotPileEvent step_mascot(AppState& app, AppHost& host, std::optional<std::siz
 void step_spray(AppState& app, std::optional<std::size_t> primary, const OptionValues& settings, float dt,
                 bool dt_valid) {
   if (!dt_valid) return;
-  const std::uint8_t kind = primary ? visible_pile_kind(app.scenes[*primary].pile) : kPileNone;
+  const std::uint8_t kind = primary ? visible_pile_kind(app.scenes[*primary].pile) : std::uint8_t{kPileNone};
   step_mascot_spray(app.mascot_spray, app.walk, kind, settings.style == VisualStyle::Economy, dt);
 }
 

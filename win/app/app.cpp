@@ -17,6 +17,7 @@
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
 #include "core/sim/atlas.h"
+#include "core/sim/mascot.h"
 #include "win/app/animation_process.h"
 #include "win/app/control.h"
 #include "win/app/host.h"
@@ -173,6 +174,8 @@ int run_animation_process(const LaunchArgs& launch) {
   AtlasParseResult atlas = parse_atlas_description();
   if (!std::holds_alternative<AtlasDescription>(atlas)) return shut_down(process, host, 1);
   process.atlas = std::get<AtlasDescription>(atlas);
+  init_tobbo_walk(app.walk, process.atlas, app.settings);
+  app.mascot_request = {static_cast<AnimationKind>(process.mascot_request), process.mascot_request_delay};
 
   app.scenes = build_monitor_scenes(app.settings, false, {}, monitor_records());
   if (content.pile_level) {

@@ -68,4 +68,19 @@ void WinAppHost::collect_window_rects(std::span<const std::uint64_t> left_out, c
   ::velta::collect_window_rects(left_out, monitor, out);
 }
 
+void WinAppHost::show_mascot_images_failure() {
+  // TODO(tray icon): the balloon "Velta" with text 228, when the tray icon exists.
+}
+
+PointerReading WinAppHost::read_pointer() {
+  PointerReading r;
+  r.left_down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  POINT p;
+  if (GetCursorPos(&p)) {
+    r.x = p.x;
+    r.y = p.y;
+  }
+  return r;
+}
+
 }  // namespace velta

@@ -24,6 +24,8 @@ class WinAppHost final : public AppHost {
   bool start_audio_thread(AudioThreadStart start) override;
   void collect_window_rects(std::span<const std::uint64_t> left_out, const ScreenRect& monitor,
                             std::vector<WindowRect>& out) override;
+  void show_mascot_images_failure() override;
+  PointerReading read_pointer() override;
 
  private:
   AnimationProcess& process_;
