@@ -6,11 +6,25 @@
 #include "core/app/run_state.h"
 #include "core/draw/draw_status.h"
 #include "core/draw/frame_scene.h"
+#include "core/draw/mascot_drawing.h"
+#include "core/sim/mascot_step.h"
 
 namespace velta {
 namespace {
 
 using SurfaceSound = std::optional<std::uint8_t>;
+
+// The mascot, his debris and the pointer effects, drawn on the mascot's monitor only.
+void fill_mascot_layers(FrameScene& f, const AppState& app, const MonitorScene& scene, const OptionValues& settings) {
+  const float ground = static_cast<float>(scene.taskbar_top);
+  f.debris = &app.mascot_spray.particles;
+  f.debris_baseline = ground;
+  f.debris_scale = scene.scale;
+  f.debris_kind = scene.pile.fill > 0 ? scene.pile.kind : std::uint8_t{kPileSnow};
+  f.sparks = &app.sparks.sparks;
+  f.snowballs = &app.pointer.snowballs;
+  f.mascot = build_mascot_frame(app.walk, scene.pile, ground, settings);
+}
 
 // Counts a draw's outcome: a success clears the count; a failure drops the renderer and, before the third
 // in a row, makes it again at once after a lost device or leaves it to the retry timer.
@@ -128,6 +142,24 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
       if (!(scene.covered && settings.pause_fullscreen)) step_pile(scene.pile, pile_rate, steps.dt_01);
   }
 
+  // The mascot on the primary scene: his walk tells the piles what he cleared, the primary pile gets his
+  // footprint and the others none, then his spray flies.
+  const std::optional<std::size_t> primary = primary_scene_index(app.scenes);
+  const MascotPileEvent mascot_event = step_mascot(app, host, primary, settings, steps.dt_01, steps.dt, steps.valid);
+  apply_mascot_event(app.scenes, mascot_event, primary);
+  const SweepFootprint footprint = tobbo_sweep_metrics(app.walk);
+  for (std::size_t i = 0; i < app.scenes.size(); ++i)
+    accumulation_set_footprint(app.scenes[i].pile, primary && i == *primary ? footprint : SweepFootprint{});
+  step_spray(app, primary, settings, steps.dt_01, steps.valid);
+
+  // The pointer: pokes, scoops, drags and throws on the primary monitor.
+  const bool pointer_wanted = settings.mascot_interactive ||
+                              (settings.animals != AnimalKind::Off && settings.animals_interactive);
+  if (primary && !app.rest.active && pointer_wanted) {
+    MonitorScene& scene = app.scenes[*primary];
+    handle_pointer(app, host, scene, settings, steps.dt, frozen || (scene.covered && settings.pause_fullscreen));
+  }
+
   // The desktop-icon scanner reads only while icons can carry weather.
   if (app.icon_scan)
     app.icon_scan->enabled = !app.rest.active && !frozen && settings.layer == ScreenLayer::Desktop &&
@@ -135,7 +167,9 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
   gather_own_windows(app);
   bool icons_copied = false;
 
-  for (MonitorScene& scene : app.scenes) {
+  for (std::size_t index = 0; index < app.scenes.size(); ++index) {
+    MonitorScene& scene = app.scenes[index];
+    const bool is_primary = primary && index == *primary;
     const bool held = frozen || (scene.covered && settings.pause_fullscreen);
     if (held && !rest) continue;
     const bool simulated = !held;
@@ -145,6 +179,8 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
         step_precipitation(weather, steps.dt_01);
         step_lightning(weather, steps.dt_01);
       }
+      // The sparkles and snowballs, and the mascot's catch of an autumn leaf.
+      if (is_primary && steps.valid) step_pointer_and_catch(app, scene, settings, steps.dt_01, out.sounds);
       gather_window_rects(app, scene, settings, host, icons_copied);
       if (const SurfaceSound shed = step_scene_surfaces(app, scene, settings, steps))
         out.sounds.raise(SoundEvent::ShedLedge, *shed);
@@ -160,7 +196,8 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
       continue;
     }
     if (!scene.renderer) continue;  // the retry timer brings it back
-    const FrameScene frame = build_frame_scene(scene, settings, pacing.clock, simulated);
+    FrameScene frame = build_frame_scene(scene, settings, pacing.clock, simulated);
+    if (simulated && is_primary) fill_mascot_layers(frame, app, scene, settings);
     account_draw(scene, host.draw_frame(scene, frame), realistic, host, out);
   }
 

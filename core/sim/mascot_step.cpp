@@ -99,6 +99,16 @@ void handle_pointer(AppState& app, AppHost& host, MonitorScene& primary, const O
                         settings.mascot_interactive);
 }
 
+void reset_mascot(AppState& app) {
+  app.mascot_spray.particles.clear();
+  app.mascot_spray.accumulator = 0;
+  for (MonitorScene& scene : app.scenes) accumulation_set_footprint(scene.pile, SweepFootprint{});
+  const std::uint8_t previous = app.walk.state;
+  app.walk.state = kMascotHidden;
+  if (previous != kMascotHidden)
+    apply_mascot_event(app.scenes, {kMascotLeft, previous, 0, 0}, primary_scene_index(app.scenes));
+}
+
 bool catch_autumn_leaf(TobboWalk& walk, WeatherSim& weather, SparkList& sparks, float taskbar_top) {
   const float s = walk.scale;
   if (walk.state == kMascotHidden || !(walk.height > 10 * s)) return false;

@@ -38,6 +38,10 @@ void handle_pointer(AppState& app, AppHost& host, MonitorScene& primary, const O
 void step_pointer_and_catch(AppState& app, MonitorScene& primary, const OptionValues& settings, float dt,
                             SoundEventSet& sounds);
 
+// Hides the mascot at once: his spray is dropped, every pile loses his footprint, and a crossing under way
+// ends as when he walks off (a clearing one clears the rest of the primary pile).
+void reset_mascot(AppState& app);
+
 // Catches the first autumn leaf near his head while he is in the air: removed from the weather, 4 gold and
 // 3 leaf sparkles. True when one was caught (at most one a frame).
 bool catch_autumn_leaf(TobboWalk& walk, WeatherSim& weather, SparkList& sparks, float taskbar_top);

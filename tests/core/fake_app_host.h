@@ -24,6 +24,9 @@ struct DrawnFrame {
   double time = 0;
   std::size_t ledges = 0;
   std::size_t drips = 0;
+  std::uint8_t mascot_hat = kNoMascot;  // kNoMascot: no mascot drawn
+  float mascot_x = 0;
+  bool pointer_effects = false;
 };
 
 class FakeAppHost : public AppHost {
@@ -53,6 +56,14 @@ class FakeAppHost : public AppHost {
   std::vector<WindowRect> windows;
   std::vector<std::vector<std::uint64_t>> window_queries;
 
+  // The mascot's sprite sheet: which monitors hold it, what loading it gives, and the pointer to report.
+  std::map<std::uintptr_t, bool> mascot_sheet;
+  std::function<Status()> mascot_load_result;  // success when unset
+  int mascot_loads = 0;
+  int mascot_releases = 0;
+  int mascot_balloons = 0;
+  PointerReading pointer;
+
   std::int64_t counter_now() override {
     const std::int64_t v = now;
     now += ticks_per_read;
@@ -66,7 +77,8 @@ class FakeAppHost : public AppHost {
   }
   Status draw_frame(MonitorScene& scene, const FrameScene& f) override {
     drawn.push_back({scene.monitor, f.particles.size(), f.lightning != nullptr, f.width, f.height, f.time,
-                     f.ledges ? f.ledges->size() : 0, f.drips ? f.drips->size() : 0});
+                     f.ledges ? f.ledges->size() : 0, f.drips ? f.drips->size() : 0, f.mascot.hat, f.mascot.x,
+                     f.sparks != nullptr});
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {
@@ -92,6 +104,19 @@ class FakeAppHost : public AppHost {
     window_queries.emplace_back(left_out.begin(), left_out.end());
     out = windows;
   }
+  bool mascot_atlas_loaded(const MonitorScene& scene) override { return mascot_sheet[scene.monitor]; }
+  Status load_mascot_atlas(MonitorScene& scene) override {
+    ++mascot_loads;
+    Status s = mascot_load_result ? mascot_load_result() : Status::ok();
+    mascot_sheet[scene.monitor] = s.is_ok();
+    return s;
+  }
+  void release_mascot_atlas(MonitorScene& scene) override {
+    ++mascot_releases;
+    mascot_sheet[scene.monitor] = false;
+  }
+  void show_mascot_images_failure() override { ++mascot_balloons; }
+  PointerReading read_pointer() override { return pointer; }
 
   // The messages the latest audio thread has been sent since the last call.
   std::vector<AudioMessage> audio_messages() {
