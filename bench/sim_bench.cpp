@@ -5,13 +5,16 @@
 // which must be 0.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/alloc_counter.h"
 #include "core/app/pacing.h"
 #include "core/geometry/desktop_geometry.h"
+#include "core/sim/atlas.h"
 #include "core/sim/frame.h"
+#include "core/sim/mascot.h"
 
 namespace velta {
 namespace {
@@ -57,8 +60,15 @@ class BenchHost final : public AppHost {
       if (auto r = window_rect_on_monitor(w, left_out, monitor)) out.push_back(*r);
   }
 
+  bool mascot_atlas_loaded(const MonitorScene&) override { return true; }
+  PointerReading read_pointer() override { return pointer; }
+
   std::vector<BenchWindow> windows;
+  PointerReading pointer;
 };
+
+// A surface for the primary scene when the mascot is on: he only shows on a monitor that has one.
+class BenchRenderer final : public SceneRenderer {};
 
 struct Setup {
   WeatherKind weather = WeatherKind::Storm;
@@ -68,6 +78,7 @@ struct Setup {
   int monitors = 1;
   int windows = 24;
   int warm_up_frames = 120;
+  bool mascot = false;  // Tobbo crossing a full pile all the time, poked now and then
 };
 
 class SimFrame {
@@ -103,11 +114,20 @@ class SimFrame {
       win.frame = {x, y, x + 400 + (w % 5) * 40, y + 300 + (w % 3) * 50};
       host_.windows.push_back(win);
     }
+    mascot_ = s.mascot;
+    if (mascot_) {
+      init_tobbo_walk(app_.walk, std::get<AtlasDescription>(parse_atlas_description()), app_.settings);
+      app_.mascot_request.kind = AnimationKind::None;
+      MonitorScene& primary = app_.scenes.front();
+      primary.renderer = std::make_unique<BenchRenderer>();
+      primary.active = true;
+    }
     // Two seconds of frames: the screens are full and the population is in its steady state.
     for (int i = 0; i < s.warm_up_frames; ++i) frame();
   }
 
   void frame() {
+    if (mascot_) keep_mascot_busy();
     host_.now += kTick60;
     const FrameOutput out = run_frame(app_, host_);
     benchmark::DoNotOptimize(out.particles);
@@ -126,7 +146,33 @@ class SimFrame {
     return n;
   }
 
+  // The share of frames in which the mascot was out.
+  double mascot_shown() const { return frames_ ? static_cast<double>(visible_frames_) / frames_ : 0.0; }
+
  private:
+  // Fills the primary pile again whenever he has cleared it, so that he comes back at once, and presses
+  // on him every half second for a burst of sparkles.
+  void keep_mascot_busy() {
+    MonitorScene& primary = app_.scenes.front();
+    if (app_.walk.state == kMascotHidden) {
+      primary.pile.kind = pile_kind_for(app_.settings).kind;
+      primary.pile.fill = 1;
+      primary.pile.melting = false;
+    }
+    ++frames_;
+    if (app_.walk.state != kMascotHidden) ++visible_frames_;
+    host_.pointer.left_down = false;
+    if (frames_ % 30 == 0) {
+      if (const std::optional<HitBox> box = mascot_hit_box(app_.walk, static_cast<float>(primary.taskbar_top))) {
+        host_.pointer = {true, static_cast<std::int32_t>(box->left + box->width / 2),
+                         static_cast<std::int32_t>(box->top + box->height / 2)};
+      }
+    }
+  }
+
+  bool mascot_ = false;
+  std::uint64_t frames_ = 0;
+  std::uint64_t visible_frames_ = 0;
   AppState app_;
   BenchHost host_;
   std::uint64_t particles_ = 0;
@@ -138,6 +184,7 @@ void run(benchmark::State& state, const Setup& setup, const char* budget) {
   for (auto _ : state) sim.frame();
   const std::size_t allocations = bench::allocation_count() - before;
   state.counters["particles"] = static_cast<double>(sim.particles());
+  if (setup.mascot) state.counters["mascot_shown"] = sim.mascot_shown();
   state.counters["ledges"] = static_cast<double>(sim.ledges());
   state.counters["drips"] = static_cast<double>(sim.drips());
   state.counters["allocs_per_frame"] =
@@ -153,6 +200,24 @@ void BM_SimStorm4K(benchmark::State& state) {
   run(state, Setup{}, "budget 0.3 ms, 0 allocations");
 }
 BENCHMARK(BM_SimStorm4K)->Unit(benchmark::kMicrosecond);
+
+// The same storm with Tobbo on: squeegeeing the water pile without pause, spraying, and poked twice a
+// second (sparkles); the weather's budget must still hold.
+void BM_SimStorm4KWithMascot(benchmark::State& state) {
+  Setup s;
+  s.mascot = true;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimStorm4KWithMascot)->Unit(benchmark::kMicrosecond);
+
+// Snow with Tobbo shovelling or sledding the snow pile.
+void BM_SimSnow4KWithMascot(benchmark::State& state) {
+  Setup s;
+  s.weather = WeatherKind::Snow;
+  s.mascot = true;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimSnow4KWithMascot)->Unit(benchmark::kMicrosecond);
 
 void BM_SimLightRain1080p(benchmark::State& state) {
   Setup s;
