@@ -99,6 +99,13 @@ void handle_pointer(AppState& app, AppHost& host, MonitorScene& primary, const O
                         settings.mascot_interactive);
 }
 
+void apply_mascot_settings(AppState& app, const OptionValues& settings) {
+  TobboWalk& walk = app.walk;
+  if (walk.pace != settings.mascot_pace) walk.next_action_armed = false;
+  walk.pace = settings.mascot_pace;
+  walk.animations_on = settings.mascot_animations;
+}
+
 void reset_mascot(AppState& app) {
   app.mascot_spray.particles.clear();
   app.mascot_spray.accumulator = 0;

@@ -38,6 +38,11 @@ void handle_pointer(AppState& app, AppHost& host, MonitorScene& primary, const O
 void step_pointer_and_catch(AppState& app, MonitorScene& primary, const OptionValues& settings, float dt,
                             SoundEventSet& sounds);
 
+// New settings for the mascot: his copies of tobbo.animacoes and tobbo.ritmo follow them, and a changed
+// pace plans his next spontaneous crossing again. Switched off, he leaves at the next frame without
+// clearing the rest of the pile.
+void apply_mascot_settings(AppState& app, const OptionValues& settings);
+
 // Hides the mascot at once: his spray is dropped, every pile loses his footprint, and a crossing under way
 // ends as when he walks off (a clearing one clears the rest of the primary pile).
 void reset_mascot(AppState& app);

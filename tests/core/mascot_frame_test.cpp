@@ -217,6 +217,34 @@ TEST(MascotFrame, PokeScoopAndThrowThroughThePointer) {
   EXPECT_TRUE(app.pointer.snowballs.empty());
 }
 
+TEST(MascotFrame, SettingsSwitchHimOffWithoutClearingAndReplanThePace) {
+  AppState app = app_with_full_pile(snowing());
+  FakeAppHost host;
+  frame(app, host);
+  ASSERT_EQ(app.walk.state, kMascotClearing);
+  OptionValues off = app.settings;
+  off.mascot_animations = false;
+  app.settings = off;
+  apply_mascot_settings(app, off);
+  frame(app, host);
+  EXPECT_EQ(app.walk.state, kMascotHidden);
+  EXPECT_GT(app.scenes[0].pile.fill, 0);  // what he had not cleared stays
+  EXPECT_EQ(app.scenes[0].pile.footprint.kind, 255);
+
+  AppState idle = app_with_full_pile(snowing());
+  idle.scenes[0].pile.fill = 0.3f;
+  frame(idle, host);
+  ASSERT_TRUE(idle.walk.next_action_armed);
+  OptionValues lively = idle.settings;
+  lively.mascot_pace = MascotPace::Lively;
+  apply_mascot_settings(idle, lively);
+  EXPECT_FALSE(idle.walk.next_action_armed);
+  EXPECT_EQ(idle.walk.pace, MascotPace::Lively);
+  apply_mascot_settings(idle, lively);
+  frame(idle, host);
+  EXPECT_LE(idle.walk.next_action_delay, 156);
+}
+
 TEST(MascotFrame, CatchesAnAutumnLeafWhileHopping) {
   OptionValues o = snowing();
   o.weather = WeatherKind::Autumn;
