@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/draw/draw_status.h"
+#include "core/draw/mascot_drawing.h"
 #include "core/draw/mascot_tint.h"
 #include "core/draw/palettes.h"
 
@@ -263,9 +264,18 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
     draw_ledges_and_drips(canvas, f.ledges ? std::span<const LedgePile>(*f.ledges) : std::span<const LedgePile>{},
                           f.drips ? std::span<const Drip>(*f.drips) : std::span<const Drip>{}, f.ledge_scale,
                           settings, f.particle_opacity);
-  // 13. debris; 14. decorations; 15. wire editor; 16. neon fish school; 17. mascot and hat;
-  // 18. butterflies, kitten and frogs; 19. sparks and snowballs; 20. rest texts. Each joins here with its
-  // drawing, from its FrameScene fields.
+  // 13. debris; 14. decorations; 15. wire editor; 16. neon fish school (each joins here with its drawing,
+  // from its FrameScene fields).
+  // 17. The mascot and his hat.
+  draw_mascot(canvas, r.mascot_atlas, f.mascot);
+  // 18. Butterflies, kitten and frogs (they join with their drawing).
+  // 19. Sparks and snowballs.
+  if (f.sparks || f.snowballs) {
+    draw_pointer_effects(canvas, f.sparks ? std::span<const Spark>(*f.sparks) : std::span<const Spark>(),
+                         f.snowballs ? std::span<const Snowball>(*f.snowballs) : std::span<const Snowball>(),
+                         pointer_effect_colours(settings), f.particle_opacity);
+  }
+  // 20. Rest texts (they join with their drawing).
   return held;
 }
 

@@ -16,18 +16,32 @@ constexpr Point kCellAnchors[] = {
 };
 static_assert(std::size(kCellAnchors) == 34);
 
+// The other costumes, measured on the sheet's own art: the head moves with the walk, so their anchors
+// differ by cell.
+struct CellAnchor {
+  std::uint8_t cell;
+  Point anchor;
+};
+constexpr CellAnchor kMeasuredAnchors[] = {
+    {1, {55.2f, 25.4f}},  {2, {55.2f, 24.2f}},  {3, {55.2f, 24.2f}},  {4, {35.6f, 25.2f}},
+    {5, {54.4f, 25.8f}},  {6, {54.4f, 24.7f}},  {7, {54.4f, 24.7f}},  {12, {53.6f, 24.9f}},
+    {13, {53.6f, 23.8f}}, {14, {53.6f, 23.8f}}, {15, {53.6f, 24.9f}}, {16, {53.6f, 23.8f}},
+    {17, {53.6f, 23.8f}}, {18, {66.8f, 29.1f}}, {19, {66.8f, 28.0f}}, {20, {66.8f, 28.0f}},
+    {21, {66.8f, 29.1f}}, {22, {66.8f, 30.2f}}, {23, {66.8f, 30.2f}}, {58, {50.2f, 26.0f}},
+    {59, {50.2f, 25.0f}}, {60, {50.2f, 25.0f}}, {61, {50.2f, 26.0f}}, {62, {50.2f, 25.0f}},
+    {63, {50.2f, 25.0f}}, {64, {55.2f, 25.4f}}, {65, {56.0f, 23.4f}}, {66, {55.7f, 24.6f}},
+    {67, {54.7f, 24.7f}}, {68, {54.4f, 23.5f}}, {69, {50.2f, 25.4f}}, {70, {50.2f, 24.1f}},
+    {71, {50.2f, 24.1f}}, {72, {50.2f, 25.4f}}, {73, {50.2f, 24.1f}}, {74, {50.2f, 24.1f}},
+};
+
 constexpr Point kCommonAnchor{54, 24};
 
 }  // namespace
 
 Point mascot_hat_anchor(std::uint32_t cell) noexcept {
-  if (cell >= 1 && cell <= 7) return {57, 25};
-  if (cell >= 12 && cell <= 17) return {51, 18};
-  if (cell >= 18 && cell <= 23) return {67, 19};
   if (cell >= 24 && cell <= 57) return kCellAnchors[cell - 24];
-  if (cell >= 58 && cell <= 63) return {46.6f, 16};
-  if (cell >= 64 && cell <= 68) return {57.3f, 16};
-  if (cell >= 69 && cell <= 74) return {44.5f, 16};
+  for (const CellAnchor& a : kMeasuredAnchors)
+    if (a.cell == cell) return a.anchor;
   return kCommonAnchor;
 }
 

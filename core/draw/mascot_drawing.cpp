@@ -3,39 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/draw/frame.h"
+#include "core/draw/palettes.h"
 #include "core/util/clamp.h"
 
 namespace velta {
 namespace {
-
-// Cells 24..57 one by one (46 and 49 are unused and take the common anchor).
-constexpr Point kShovelSledAnchors[] = {
-    {47.4f, 25}, {54.2f, 29}, {54.9f, 29}, {54, 28},    {52.8f, 27}, {49.4f, 27}, {72, 20},     // 24..30
-    {43.3f, 20}, {35.1f, 22}, {44.9f, 19}, {46.8f, 18}, {59.1f, 27}, {55.9f, 21}, {54, 22},     // 31..37
-    {52.9f, 27}, {57.9f, 20}, {53.6f, 30}, {57, 27},    {59.6f, 27}, {61.1f, 29}, {57.4f, 26},  // 38..44
-    {60.1f, 27}, {54, 24},    {41.2f, 30}, {48, 21},    {54, 24},    {49.6f, 29}, {52.5f, 26},  // 45..51
-    {51, 26},    {58.2f, 28}, {60, 27},    {58.2f, 28}, {54.7f, 25}, {45.2f, 24},               // 52..57
-};
-static_assert(std::size(kShovelSledAnchors) == 34);
-
-// The other costumes, measured on our sheet: the head moves with the walk, so the anchors differ by cell.
-struct CellAnchor {
-  std::uint8_t cell;
-  Point anchor;
-};
-constexpr CellAnchor kMeasuredAnchors[] = {
-    {1, {55.2f, 25.4f}},  {2, {55.2f, 24.2f}},  {3, {55.2f, 24.2f}},  {4, {35.6f, 25.2f}},
-    {5, {54.4f, 25.8f}},  {6, {54.4f, 24.7f}},  {7, {54.4f, 24.7f}},  {12, {53.6f, 24.9f}},
-    {13, {53.6f, 23.8f}}, {14, {53.6f, 23.8f}}, {15, {53.6f, 24.9f}}, {16, {53.6f, 23.8f}},
-    {17, {53.6f, 23.8f}}, {18, {66.8f, 29.1f}}, {19, {66.8f, 28.0f}}, {20, {66.8f, 28.0f}},
-    {21, {66.8f, 29.1f}}, {22, {66.8f, 30.2f}}, {23, {66.8f, 30.2f}}, {58, {50.2f, 26.0f}},
-    {59, {50.2f, 25.0f}}, {60, {50.2f, 25.0f}}, {61, {50.2f, 26.0f}}, {62, {50.2f, 25.0f}},
-    {63, {50.2f, 25.0f}}, {64, {55.2f, 25.4f}}, {65, {56.0f, 23.4f}}, {66, {55.7f, 24.6f}},
-    {67, {54.7f, 24.7f}}, {68, {54.4f, 23.5f}}, {69, {50.2f, 25.4f}}, {70, {50.2f, 24.1f}},
-    {71, {50.2f, 24.1f}}, {72, {50.2f, 25.4f}}, {73, {50.2f, 24.1f}}, {74, {50.2f, 24.1f}},
-};
-
-constexpr Point kCommonAnchor{54, 24};
 
 // Hat colours.
 constexpr Colour kHatRed{0.88f, 0.12f, 0.16f, 1};
@@ -44,29 +17,14 @@ constexpr Colour kHatShine{0.96f, 0.31f, 0.34f, 0.9f};
 constexpr Colour kFurShadow{0.82f, 0.86f, 0.93f, 0.98f};
 constexpr Colour kFur{0.99f, 0.99f, 1.0f, 1.0f};
 
-// The height of the pile column under x; negative x gives column 0, beyond the columns 0.
-float pile_height_under(const Accumulation& pile, float x) {
-  const float column = std::max(8 * pile.scale, 1.0f);
-  const float c = std::floor(x / column);
-  if (pile.heights.empty()) return 0;
-  if (!(c >= 0)) return pile.heights[0];
-  if (c >= static_cast<float>(pile.heights.size())) return 0;
-  return pile.heights[static_cast<std::size_t>(c)];
-}
-
-void triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) {
-  const Point points[] = {a, b, c};
-  canvas.fill_polygon(points, colour);
-}
-
 void draw_hat(Canvas& canvas, const Rect& dest, float k, Point anchor) {
   const auto at = [&](float u, float v) { return Point{dest.left + u * k, dest.top + v * k}; };
   const float ax = anchor.x;
   const float ay = anchor.y;
-  triangle(canvas, at(ax - 18.5f, ay - 1.5f), at(ax + 16.5f, ay - 1.5f), at(ax - 1.5f, ay - 19.5f), kHatRed);
-  triangle(canvas, at(ax - 18.5f, ay - 1.5f), at(ax - 1.5f, ay - 19.5f), at(ax - 20, ay - 11.5f), kHatShade);
-  triangle(canvas, at(ax - 1.5f, ay - 19.5f), at(ax - 10.5f, ay - 7.5f), at(ax - 20, ay - 11.5f), kHatRed);
-  triangle(canvas, at(ax - 5, ay - 4), at(ax + 9, ay - 4), at(ax - 1, ay - 16.5f), kHatShine);
+  fill_triangle(canvas, at(ax - 18.5f, ay - 1.5f), at(ax + 16.5f, ay - 1.5f), at(ax - 1.5f, ay - 19.5f), kHatRed);
+  fill_triangle(canvas, at(ax - 18.5f, ay - 1.5f), at(ax - 1.5f, ay - 19.5f), at(ax - 20, ay - 11.5f), kHatShade);
+  fill_triangle(canvas, at(ax - 1.5f, ay - 19.5f), at(ax - 10.5f, ay - 7.5f), at(ax - 20, ay - 11.5f), kHatRed);
+  fill_triangle(canvas, at(ax - 5, ay - 4), at(ax + 9, ay - 4), at(ax - 1, ay - 16.5f), kHatShine);
   for (int j = 0; j < 8; ++j) {  // the brim
     const float t = static_cast<float>(j) / 7;
     const Point p = at(ax - 16.8f + t * 32.2f, ay - 1.4f + std::min(std::fabs(t - 0.5f) * 1.4f, 1.0f) * 0.8f);
@@ -82,13 +40,6 @@ Colour rgb(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
 
 }  // namespace
 
-Point mascot_hat_anchor(std::uint32_t cell) noexcept {
-  if (cell >= 24 && cell <= 57) return kShovelSledAnchors[cell - 24];
-  for (const CellAnchor& a : kMeasuredAnchors)
-    if (a.cell == cell) return a.anchor;
-  return kCommonAnchor;
-}
-
 MascotFrame build_mascot_frame(const TobboWalk& walk, const Accumulation& pile, float taskbar_top,
                                const OptionValues& settings) noexcept {
   MascotFrame f;
@@ -99,7 +50,7 @@ MascotFrame build_mascot_frame(const TobboWalk& walk, const Accumulation& pile, 
               static_cast<float>(cell.y + cell.height)};
   f.hat_anchor = mascot_hat_anchor(pose->cell);
   f.x = pose->x;
-  f.bottom = taskbar_top - pile_height_under(pile, pose->x);
+  f.bottom = taskbar_top - pile_height_under(pile.heights, pile.scale, pose->x);
   f.height_above_ground = pose->height;
   f.scale_x = pose->scale_x;
   f.scale_y = pose->scale_y;
@@ -107,7 +58,7 @@ MascotFrame build_mascot_frame(const TobboWalk& walk, const Accumulation& pile, 
   f.displayed_height = kMascotHeight * walk.scale;
   f.foot_offset = pose->pes;
   f.facing = pose->facing_left ? 1 : 0;
-  f.hat = settings.weather == WeatherKind::Snow && settings.pile_decorations ? 1 : 0;
+  f.hat = mascot_wears_hat(settings) ? 1 : 0;
   return f;
 }
 
@@ -141,30 +92,15 @@ void draw_mascot(Canvas& canvas, const Image& atlas, const MascotFrame& f) noexc
 
 PointerEffectColours pointer_effect_colours(const OptionValues& o) noexcept {
   PointerEffectColours c;
-  switch (o.snow_palette) {
-    case SnowPalette::Bluish:
-      c.snow_body = rgb(0.80f, 0.91f, 1.0f);
-      c.snow_highlight = rgb(0.95f, 0.99f, 1.0f);
-      break;
-    case SnowPalette::Golden:
-      c.snow_body = rgb(0.99f, 0.90f, 0.62f);
-      c.snow_highlight = rgb(1.0f, 0.98f, 0.86f);
-      break;
-    default:
-      c.snow_body = rgb(0.93f, 0.96f, 1.0f);
-      c.snow_highlight = rgb(1.0f, 1.0f, 1.0f);
-      break;
-  }
-  switch (o.rain_palette) {
-    case RainPalette::Neon: c.rain_red = 0.24f, c.rain_green = 0.98f; break;
-    case RainPalette::Silver: c.rain_red = 0.95f, c.rain_green = 0.98f; break;
-    default: c.rain_red = 0.78f, c.rain_green = 0.92f; break;
-  }
-  switch (o.leaf_palette) {
-    case LeafPalette::Sakura: c.leaf = rgb(0.99f, 0.72f, 0.84f); break;
-    case LeafPalette::Green: c.leaf = rgb(0.32f, 0.70f, 0.32f); break;
-    default: c.leaf = rgb(0.86f, 0.38f, 0.13f); break;
-  }
+  const Rgb body = snow_body(o.snow_palette);
+  const Rgb light = snow_highlight(o.snow_palette);
+  const RainPair rain = rain_pair(o.rain_palette);
+  const Rgb leaf = leaf_colour(o.leaf_palette);
+  c.snow_body = rgb(body.r, body.g, body.b);
+  c.snow_highlight = rgb(light.r, light.g, light.b);
+  c.rain_red = rain.red;
+  c.rain_green = rain.green;
+  c.leaf = rgb(leaf.r, leaf.g, leaf.b);
   return c;
 }
 

@@ -14,11 +14,8 @@
 
 namespace velta {
 
-// Where the winter hat sits on a cell of the sheet, in cell pixels.
-Point mascot_hat_anchor(std::uint32_t cell) noexcept;
-
-// The mascot as the frame draws him: his pose on the pile under him, the atlas cell and the hat. Facing and
-// hat are kNoMascot while he is hidden.
+// The mascot as the frame draws him: his pose on the pile under him, the atlas cell and the hat
+// (`mascot_hat_anchor`, frame_scene.h). Facing and hat are kNoMascot while he is hidden.
 MascotFrame build_mascot_frame(const TobboWalk& walk, const Accumulation& pile, float taskbar_top,
                                const OptionValues& settings) noexcept;
 
