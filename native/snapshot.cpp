@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "core/draw/frame.h"
+#include "core/draw/mascot_drawing.h"
+#include "core/embedded.h"
+#include "core/sim/mascot.h"
 #include "core/draw/software_canvas.h"
 #include "core/sim/frame.h"
 #include "core/sim/scene.h"
@@ -57,7 +60,28 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   surfaces.dt = steps.dt_01;
   surfaces.dt_valid = steps.valid;
   double clock = 0;
+
+  // Tobbo, mid-crossing: his walking cycle from the starting point onwards.
+  TobboWalk walk;
+  MascotRequest no_request{AnimationKind::None, 0};
+  MascotContext context;
+  if (q.mascot != AnimationKind::None) {
+    const AtlasParseResult atlas = parse_atlas_description();
+    if (!std::holds_alternative<AtlasDescription>(atlas)) return SysError{EINVAL, std::get<std::string>(atlas)};
+    init_tobbo_walk(walk, std::get<AtlasDescription>(atlas), q.settings);
+    context.width = float(q.width);
+    context.scale = scene.scale;
+    context.weather = q.settings.weather;
+    context.can_show = true;
+    start_tobbo_walk(walk, q.mascot, context);
+    walk.direction = 1;
+    walk.x = q.mascot_start * float(q.width);
+    walk.phase = kPhaseCycle;
+  }
+
   for (int i = 0; i < q.frames; ++i) {
+    if (q.mascot != AnimationKind::None)
+      (void)step_tobbo_walk(walk, no_request, context, steps.dt_01, q.frame_seconds, steps.valid);
     WeatherSim& weather = scene.weather;
     const bool last = i + 1 == q.frames;
     if (last && q.strike && !weather.has_bolt && weather.params.tag == kWeatherLightning) {
@@ -83,7 +107,14 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   Result<ParticleAtlas> atlas = build_particle_atlas(canvas, q.settings.style == VisualStyle::Realistic);
   if (!atlas) return atlas.error();
   resources.particle_atlas = std::move(*atlas);
-  const FrameScene frame = build_frame_scene(scene, q.settings, clock, true);
+  FrameScene frame = build_frame_scene(scene, q.settings, clock, true);
+  if (q.mascot != AnimationKind::None) {
+    resources.mascot_sheet = embedded_file("tobbo/atlas.png");
+    if (Status loaded = load_mascot_atlas(canvas, resources, std::uint8_t(q.settings.snow_palette)); !loaded)
+      return loaded.error();
+    frame.mascot = build_mascot_frame(walk, scene.pile, float(scene.taskbar_top), q.settings);
+    if (const std::optional<MascotPose> pose = tobbo_current_frame(walk)) shot.mascot_cell = pose->cell;
+  }
   if (Status drawn = draw_frame(canvas, resources, frame); !drawn) return drawn.error();
   shot.particles = scene.weather.sprites.size();
   shot.bolt = scene.weather.has_bolt;

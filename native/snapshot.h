@@ -10,6 +10,7 @@
 #include "core/draw/pixels.h"
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
+#include "core/sim/atlas.h"
 #include "core/util/result.h"
 
 namespace velta {
@@ -29,6 +30,10 @@ struct SnapshotRequest {
   // Windows (or desktop icons, is_icon set) on the monitor, topmost first, relative to its top-left
   // corner: their tops catch the weather during the frames.
   std::vector<WindowRect> windows;
+  // Tobbo walking the taskbar in that costume (None: no mascot), from mascot_start (a share of the width)
+  // to the right, for the frames above.
+  AnimationKind mascot = AnimationKind::None;
+  float mascot_start = 0.3f;
 };
 
 struct Snapshot {
@@ -37,6 +42,7 @@ struct Snapshot {
   bool bolt = false;            // a bolt shows
   std::size_t ledges = 0;       // ledge piles drawn
   std::size_t drips = 0;
+  std::uint16_t mascot_cell = 0;  // the sheet cell he is drawn with
 };
 
 [[nodiscard]] Result<Snapshot> render_snapshot(const SnapshotRequest& request);

@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  --pile FILL          the taskbar pile of the weather's kind at that fill (0..1), stepped with the frames\n"
     "  --window X,Y,W,H     a window on the monitor whose top catches the weather (repeatable, topmost first;\n"
     "                       drawn in grey under --over and --over-colour)\n"
+    "  --tobbo NAME         Tobbo walking the taskbar in that animation (pa, treno, rodo, boia, guarda_chuva,\n"
+    "                       guarda_chuva_avesso, frio, varrer_folhas, passeio_outono, varinha) during the frames\n"
     "  --over FILE          draw over this picture (PNG or JPEG, cropped to cover) instead of transparency\n"
     "  --over-colour RRGGBB draw over a plain colour\n";
 
@@ -119,6 +121,9 @@ int run(int argc, char** argv) {
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
       }
       request.windows.push_back(w);
+    } else if (a == "--tobbo") {
+      request.mascot = animation_kind_from_name(v);
+      ok = request.mascot != AnimationKind::None;
     } else if (a == "--over") {
       over = v;
     } else if (a == "--over-colour") {
