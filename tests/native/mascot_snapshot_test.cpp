@@ -1,6 +1,6 @@
 // Snapshots of Tobbo in each of his ten animations, walking a taskbar in the weather that brings him out,
 // drawn on the software canvas from the embedded sprite sheet. Each is written into the build folder
-// (snapshots/ beside the test binary) and compared, shrunk to a quarter, with its reference in
+// (build/native/snapshots) and compared, shrunk to a quarter, with its reference in
 // tests/data/snapshots. The weather is drawn at opacity 0 so that only he (and his winter hat) shows.
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
@@ -114,8 +114,9 @@ TEST_P(TobboSnapshots, MatchTheirReferences) {
   }
 
   const std::string name = "tobbo-" + std::string(animation_name(costume.kind)) + ".png";
-  std::filesystem::create_directories("snapshots");
-  ASSERT_TRUE(write_png("snapshots/" + name, shot->pixels.pixels()));
+  const std::string full = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
+  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
+  ASSERT_TRUE(write_png(full, shot->pixels.pixels()));
 
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
   const std::string reference = testing::data_dir() + "/snapshots/" + name;
@@ -128,8 +129,8 @@ TEST_P(TobboSnapshots, MatchTheirReferences) {
   ASSERT_EQ(expected->width(), small.width());
   ASSERT_EQ(expected->height(), small.height());
   const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << name << ": see snapshots/" << name << " in the build folder";
-  EXPECT_LE(d.far_fraction, 0.003) << name << ": see snapshots/" << name << " in the build folder";
+  EXPECT_LE(d.ink, 0.02) << "see " << full;
+  EXPECT_LE(d.far_fraction, 0.003) << "see " << full;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachAnimation, TobboSnapshots, ::testing::ValuesIn(kCostumes),

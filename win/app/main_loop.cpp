@@ -3,6 +3,7 @@
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
 #include "core/sim/frame.h"
+#include "core/sim/mascot_step.h"
 #include "win/app/control.h"
 #include "win/geometry/desktop.h"
 #include "win/platform/folder_watch.h"
@@ -25,7 +26,7 @@ class AppRequestSteps final : public RequestSteps {
     ensure_retry_timer(app_, host_);
   }
   void rebuild_monitors() override {
-    // TODO(mascot): reset_mascot.
+    reset_mascot(app_);
     app_.covered_monitors.clear();
     std::vector<SceneCarryOver> piles = take_down_surfaces(app_, host_);
     OptionValues settings = app_.settings;
@@ -76,9 +77,12 @@ class AppRequestSteps final : public RequestSteps {
 };
 
 MascotActivity mascot_activity(const AnimationProcess& process) {
-  // TODO(mascot, wire editor): the walk's state, its effects and the wire editor.
+  // TODO(wire editor): whether the editor is open.
+  const AppState& app = process.app;
   MascotActivity m;
-  m.animation_requested = process.mascot_request != 255;
+  m.hidden = app.walk.state == kMascotHidden;
+  m.animation_requested = app.mascot_request.kind != AnimationKind::None;
+  m.effects_empty = app.sparks.sparks.empty() && app.pointer.snowballs.empty() && app.mascot_spray.particles.empty();
   return m;
 }
 
