@@ -264,8 +264,11 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
     draw_ledges_and_drips(canvas, f.ledges ? std::span<const LedgePile>(*f.ledges) : std::span<const LedgePile>{},
                           f.drips ? std::span<const Drip>(*f.drips) : std::span<const Drip>{}, f.ledge_scale,
                           settings, f.particle_opacity);
-  // 13. debris; 14. decorations; 15. wire editor; 16. neon fish school (each joins here with its drawing,
-  // from its FrameScene fields).
+  // 13. What the mascot's tools throw.
+  if (f.debris)
+    draw_debris(canvas, *f.debris, f.debris_baseline, f.debris_scale, f.debris_kind, settings, f.particle_opacity);
+  // 14. decorations; 15. wire editor; 16. neon fish school (each joins here with its drawing, from its
+  // FrameScene fields).
   // 17. The mascot and his hat.
   draw_mascot(canvas, r.mascot_atlas, f.mascot);
   // 18. Butterflies, kitten and frogs (they join with their drawing).

@@ -278,4 +278,25 @@ void draw_ledges_and_drips(Canvas& canvas, std::span<const LedgePile> ledges, st
   }
 }
 
+void draw_debris(Canvas& canvas, std::span<const MascotParticle> debris, float baseline, float scale,
+                 std::uint8_t kind, const OptionValues& settings, float opacity) noexcept {
+  if (kind == kNoDebris) return;
+  for (std::size_t j = 0; j < debris.size(); ++j) {
+    const MascotParticle& p = debris[j];
+    const float y = baseline - p.height;
+    const PileColours c = accumulation_colours(kind, static_cast<std::uint32_t>(j), settings);
+    const float a = clamp_unit(p.life / 0.2f) * opacity;
+    if (kind == kPileLeaves) {
+      canvas.fill_ellipse({p.x, y}, 3.2f * scale, 1.7f * scale, with(c.fill, clamp_unit(a * c.fill.a)));
+    } else if (kind == kPileWater) {
+      const Colour r = rain_colour(static_cast<std::uint32_t>(j), settings);
+      const float v = std::max(std::sqrt(p.vx * p.vx + p.vy * p.vy), 1.0f);
+      canvas.draw_line({p.x, y}, {p.x - p.vx / v * 3 * scale, y + p.vy / v * 3 * scale}, 1.2f * scale,
+                       with(r, clamp_unit(a * r.a)));
+    } else {
+      canvas.fill_ellipse({p.x, y}, 1.3f * scale, 1.3f * scale, with(c.edge, clamp_unit(c.edge.a * a)));
+    }
+  }
+}
+
 }  // namespace velta

@@ -10,6 +10,7 @@
 #include "core/draw/canvas.h"
 #include "core/draw/frame_scene.h"
 #include "core/settings/options.h"
+#include "core/sim/mascot.h"
 #include "core/sim/surfaces.h"
 #include "core/util/result.h"
 
@@ -43,5 +44,10 @@ void collect_profile_points(std::vector<Point>& out, const PileOutline& outline,
 // The window-top and icon piles, then the drips.
 void draw_ledges_and_drips(Canvas& canvas, std::span<const LedgePile> ledges, std::span<const Drip> drips,
                            float ledge_scale, const OptionValues& settings, float opacity) noexcept;
+
+// What the mascot's tools throw: flakes, drops or leaves of the pile's kind (kNoDebris: nothing), at
+// their height above the baseline, fading over their last 0.2 s.
+void draw_debris(Canvas& canvas, std::span<const MascotParticle> debris, float baseline, float scale,
+                 std::uint8_t kind, const OptionValues& settings, float opacity) noexcept;
 
 }  // namespace velta

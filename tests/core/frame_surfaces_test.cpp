@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/pacing.h"
+#include "core/sim/atlas.h"
 #include "core/sim/frame.h"
 #include "tests/core/fake_app_host.h"
 
@@ -39,7 +40,10 @@ struct Driver {
       sim_apply_weather(scene.weather, weather_params(o, false));
       fit_pile_to_monitor(scene.pile, 1920, 1);
       scene.taskbar_top = 1040;
+      scene.active = true;
     }
+    init_tobbo_walk(app.walk, std::get<AtlasDescription>(parse_atlas_description()), o);
+    app.mascot_request.kind = AnimationKind::None;
     app.control_window = 77;
     app.pacing.next_deadline = first_deadline(0, kTick60);
   }
@@ -69,6 +73,27 @@ TEST(FramePiles, SnowPileFillsOverFramesAndStopsWhileFrozen) {
   d.app.settings.pause_fullscreen = false;
   d.frame();
   EXPECT_GT(d.scene().pile.fill, fill) << "a covered monitor piles on when the setting is off";
+}
+
+// From nothing to full at the specified rate; the frame it is full the mascot comes to clear it, and when
+// he has crossed the pile starts again from nothing.
+TEST(FramePiles, FullSnowPileBringsTheMascotAtOnce) {
+  Driver d(snow());
+  const Accumulation& pile = d.scene().pile;
+  int frames = 0;
+  while (pile.fill < 1 && frames < 60 * 100) {
+    d.frame();
+    ++frames;
+    if (pile.fill < 1) {
+      ASSERT_EQ(d.app.walk.state, kMascotHidden) << "not before the pile is full, frame " << frames;
+    }
+  }
+  EXPECT_NEAR(frames / 60.0, 90.0, 0.1) << "intensity 200 in the lively pace";
+  EXPECT_EQ(d.app.walk.state, kMascotClearing) << "in the same frame";
+  EXPECT_TRUE(d.app.walk.kind == AnimationKind::Shovel || d.app.walk.kind == AnimationKind::Sled);
+  for (int i = 0; i < 60 * 60 && d.app.walk.state != kMascotHidden; ++i) d.frame();
+  EXPECT_EQ(d.app.walk.state, kMascotHidden);
+  EXPECT_LT(pile.fill, 0.01f) << "cleared, it fills again from nothing";
 }
 
 TEST(FramePiles, EveryPileStepsItsOwnMonitor) {

@@ -281,6 +281,53 @@ TEST(Ledges, SameSeedSameLook) {
   }
 }
 
+TEST(Debris, EachKindItsShapeFadingOverItsLastMoment) {
+  const std::vector<MascotParticle> debris = {
+      {100, 20, 0.1f, 30, 40},  // half faded
+      {200, 5, 0.5f, 0, 0},     // still bright, at rest
+  };
+  const OptionValues settings = style(VisualStyle::Realistic);
+  struct Case {
+    std::uint8_t kind;
+    DrawOp op;
+  };
+  for (const Case& c : {Case{kPileSnow, DrawOp::fill_ellipse}, Case{kPileLeaves, DrawOp::fill_ellipse},
+                        Case{kPileWater, DrawOp::line}}) {
+    RecordingCanvas canvas;
+    draw_debris(canvas, debris, 1000, 2, c.kind, settings, 0.8f);
+    ASSERT_EQ(canvas.records.size(), 2u) << int(c.kind);
+    const DrawRecord& first = canvas.records[0];
+    EXPECT_EQ(first.op, c.op);
+    if (c.kind == kPileSnow) {
+      const PileColours colours = accumulation_colours(kPileSnow, 0, settings);
+      EXPECT_EQ(first.centre.y, 980) << "the baseline less its height";
+      EXPECT_EQ(first.radius_x, 2.6f);
+      EXPECT_FLOAT_EQ(first.colour.a, colours.edge.a * 0.5f * 0.8f);
+    } else if (c.kind == kPileLeaves) {
+      const PileColours colours = accumulation_colours(kPileLeaves, 0, settings);
+      EXPECT_EQ(first.radius_x, 6.4f);
+      EXPECT_EQ(first.radius_y, 3.4f);
+      EXPECT_FLOAT_EQ(first.colour.a, colours.fill.a * 0.5f * 0.8f);
+    } else {
+      // A streak of 3 x scale against its motion (vx 30, vy 40 up: the tail lies left and below).
+      EXPECT_FLOAT_EQ(first.points[1].x, 100 - 0.6f * 6);
+      EXPECT_FLOAT_EQ(first.points[1].y, 980 + 0.8f * 6);
+      EXPECT_FLOAT_EQ(first.width, 2.4f);
+      const DrawRecord& still = canvas.records[1];
+      EXPECT_EQ(still.points[0].x, still.points[1].x) << "no speed: no streak, and no NaN";
+    }
+    // The second, with life to spare, at the full opacity.
+    const PileColours second = accumulation_colours(c.kind, 1, settings);
+    const float full = c.kind == kPileSnow     ? second.edge.a
+                       : c.kind == kPileLeaves ? second.fill.a
+                                               : rain_colour(1, settings).a;
+    EXPECT_FLOAT_EQ(canvas.records[1].colour.a, full * 0.8f) << int(c.kind);
+  }
+  RecordingCanvas none;
+  draw_debris(none, debris, 1000, 2, kNoDebris, settings, 1);
+  EXPECT_TRUE(none.records.empty());
+}
+
 TEST(Drips, StreaksAreBoundedAndFadeWithTheirLife) {
   const Drip drips[] = {
       {100, 100, 1000, -2000, 0.1f, 0.2f},  // fast: the streak is clamped
