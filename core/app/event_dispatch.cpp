@@ -24,18 +24,6 @@ void settings_balloon(EventHost& events, TextId text) {
   events.show_balloon(translate_current(kTextSettingsBalloonTitle), translate_current(text));
 }
 
-// Every surface cleared to a transparent frame; one that cannot be is dropped for the retry timer.
-void clear_all_surfaces(AppState& app, AppHost& host) {
-  bool dropped = false;
-  for (MonitorScene& scene : app.scenes) {
-    if (scene.renderer && !host.present_blank_frame(scene)) {
-      scene.renderer.reset();
-      dropped = true;
-    }
-  }
-  if (dropped) ensure_retry_timer(app, host);
-}
-
 void force_pause_rules(AppState& app, AppHost& host, EventHost& events) {
   evaluate_pause(app, host, events.pause_probe(), events.pause_throttle, events.now_ms(), true);
 }

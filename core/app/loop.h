@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app/app_state.h"
+#include "core/app/tray_menu.h"
 #include "core/sim/scene.h"
 
 namespace velta {
@@ -45,6 +46,7 @@ struct LoopRequests {
   std::uint8_t flags = 0;
   bool overlay_lost = false;  // an overlay window was destroyed from outside
   std::vector<SystemEvent> system_events;
+  std::vector<MenuCommand> menu_commands;  // decoded from WM_COMMAND, worked off by menu_commands()
 };
 
 // The steps the loop takes for the requests, in the order of work_off_requests. Each is called only when

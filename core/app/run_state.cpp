@@ -45,6 +45,17 @@ void enter_error_pause(AppState& app, AppHost& host) {
   refresh_run_state(app, host);
 }
 
+void clear_all_surfaces(AppState& app, AppHost& host) {
+  bool dropped = false;
+  for (MonitorScene& scene : app.scenes) {
+    if (scene.renderer && !host.present_blank_frame(scene)) {
+      scene.renderer.reset();
+      dropped = true;
+    }
+  }
+  if (dropped) ensure_retry_timer(app, host);
+}
+
 void start_retry_timer(AppState& app, AppHost& host) {
   app.pacing.retry_count = 0;
   app.pacing.retry_timer_on = true;

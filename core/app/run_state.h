@@ -26,6 +26,9 @@ void sync_audio(AppState& app, AppHost& host);
 // Pauses the program after repeated failures to draw or to arm the frame timer, and tells the user.
 void enter_error_pause(AppState& app, AppHost& host);
 
+// Every surface cleared to a transparent frame; one that cannot be loses its renderer to the retry timer.
+void clear_all_surfaces(AppState& app, AppHost& host);
+
 // Starts the surface retry timer with a fresh count.
 void start_retry_timer(AppState& app, AppHost& host);
 // Starts it unless it runs.

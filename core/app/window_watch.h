@@ -15,9 +15,10 @@
 namespace velta {
 
 // Window classes that are never a full-screen program nor a program of the user: the desktop, the
-// taskbar and Velta's own windows.
-inline constexpr std::string_view kExcludedWindowClasses[] = {"Progman", "WorkerW", "Shell_TrayWnd",
-                                                              "VeltaOverlay", "VeltaControle"};
+// taskbar and Velta's own windows. "#32769" is the system's desktop window, which the foreground falls
+// back to when no program has it (so the desktop itself never counts as a full-screen program).
+inline constexpr std::string_view kExcludedWindowClasses[] = {"Progman",      "WorkerW",       "Shell_TrayWnd",
+                                                              "VeltaOverlay", "VeltaControle", "#32769"};
 bool is_excluded_window_class(std::string_view class_name);
 
 // What the platform read of one top-level window. Handles are the system's, kept opaque.

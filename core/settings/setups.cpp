@@ -414,6 +414,13 @@ std::optional<Setup> find_setup_by_name(std::string_view name, std::span<const S
   return std::nullopt;
 }
 
+bool apply_named_setup(std::string_view name, OptionValues& values, std::span<const Setup> user_setups) {
+  const std::optional<Setup> setup = find_setup_by_name(name, user_setups);
+  if (!setup) return false;
+  values = apply_setup(*setup, values);
+  return true;
+}
+
 std::string toml_quote(std::string_view text) { return toml::quote_string(text); }
 
 std::string setups_toml_text(std::span<const Setup> setups) {

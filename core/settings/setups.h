@@ -94,6 +94,9 @@ std::string slugify_name(std::string_view name);
 // order for a name equal to the trimmed name ignoring case (ASCII or full Unicode lower-casing), or whose
 // slug equals the name's slug when that is not empty.
 std::optional<Setup> find_setup_by_name(std::string_view name, std::span<const Setup> user_setups);
+// The setup found by that name (find_setup_by_name) applied to the values, its wires left aside, as the
+// command line's "--setup" asks; false, with the values unchanged, when no setup has that name.
+bool apply_named_setup(std::string_view name, OptionValues& values, std::span<const Setup> user_setups);
 // The TOML basic string holding the text.
 std::string toml_quote(std::string_view text);
 

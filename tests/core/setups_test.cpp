@@ -238,6 +238,37 @@ TEST(Setups, FindByName) {
   EXPECT_EQ(name_of("nada"), "-");
 }
 
+TEST(Setups, NamedSetupReplacesOnlyTheSetupKeys) {
+  OptionValues current = default_options();
+  current.fps_limit = 15;
+  current.language = LanguageChoice::Ja;
+  current.pause_games = false;
+  const OptionValues before = current;
+
+  // A preset by its slug: its look, the machine keys of the running settings.
+  OptionValues values = current;
+  ASSERT_TRUE(apply_named_setup("lago-de-carpas", values, {}));
+  EXPECT_TRUE(setup_matches(builtin_presets()[6], values));
+  EXPECT_EQ(values.fps_limit, std::optional<std::uint8_t>(15));
+  EXPECT_EQ(values.language, LanguageChoice::Ja);
+  EXPECT_FALSE(values.pause_games);
+
+  // A user setup of the same name comes first; its wires are not the command line's business.
+  OptionValues mine = default_options();
+  mine.weather = WeatherKind::Snow;
+  mine.fairy_lights = FairyLights::Colorful;
+  mine.fairy_lights_position = FairyLightsPosition::Custom;
+  const std::vector<velta::Setup> user = {build_setup("Lago de Carpas", mine, WireList{{{0.1f, 0.2f}}})};
+  values = current;
+  ASSERT_TRUE(apply_named_setup("Lago de Carpas", values, user));
+  EXPECT_EQ(values.weather, WeatherKind::Snow);
+  EXPECT_EQ(values.fps_limit, std::optional<std::uint8_t>(15));
+
+  values = current;
+  EXPECT_FALSE(apply_named_setup("nada", values, user));
+  EXPECT_EQ(values, before);
+}
+
 TEST(Setups, TomlQuote) {
   EXPECT_EQ(toml_quote("a\tb\"c\\d\ne\rf"), "\"a\\tb\\\"c\\\\d\\ne\\rf\"");
   EXPECT_EQ(toml_quote(std::string("\x01\x7F", 2)), "\"\\u0001\\u007F\"");

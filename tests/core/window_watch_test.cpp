@@ -47,6 +47,7 @@ TEST(WindowWatch, FullScreenWindows) {
       {"rectangle unreadable", [](WindowFacts& w) { w.window_rect.reset(); }, false},
       {"monitor unreadable", [](WindowFacts& w) { w.monitor_rect.reset(); }, false},
       {"the desktop", [](WindowFacts& w) { w.class_name = "WorkerW"; }, false},
+      {"the desktop window itself", [](WindowFacts& w) { w.class_name = "#32769"; }, false},
       {"Velta's own overlay", [](WindowFacts& w) { w.class_name = "VeltaOverlay"; }, false},
       {"no window", [](WindowFacts& w) { w.exists = false; }, false},
   };
@@ -132,6 +133,7 @@ TEST(WindowWatch, DescribesOpenWindows) {
       {"minimised", [](WindowFacts& w) { w.minimised = true; }, std::nullopt},
       {"cloaked", [](WindowFacts& w) { w.cloaked = true; }, std::nullopt},
       {"the taskbar", [](WindowFacts& w) { w.class_name = "Shell_TrayWnd"; }, std::nullopt},
+      {"the desktop window itself", [](WindowFacts& w) { w.class_name = "#32769"; }, std::nullopt},
       {"Velta's control window", [](WindowFacts& w) { w.class_name = "VeltaControle"; }, std::nullopt},
       {"no window", [](WindowFacts& w) { w.exists = false; }, std::nullopt},
   };

@@ -6,6 +6,7 @@
 #include "tests/support/testing.h"
 #include "win/app/animation_process.h"
 #include "win/app/control.h"
+#include "win/app/events.h"
 #include "win/app/host.h"
 #include "win/app/main_loop.h"
 #include "win/platform/wide.h"
@@ -136,7 +137,7 @@ class MainLoop : public ControlWindow {
     CloseHandle(process.frame_timer);
     ControlWindow::TearDown();
   }
-  int run() { return run_main_loop(process, host); }
+  int run() { return run_main_loop(process, host, events); }
   // Ends the loop with the code after the delay, whatever else happens.
   void quit_after(UINT ms, int code) {
     static int s_code;
@@ -148,6 +149,7 @@ class MainLoop : public ControlWindow {
   }
   AnimationProcess process;
   WinAppHost host{process};
+  WinEventHost events{process};
 };
 
 TEST_F(MainLoop, EndsWithTheQuitMessagesCode) {
@@ -200,7 +202,7 @@ TEST_F(MainLoop, FolderChangeLeadsToAReload) {
   // Without it the fallback timer ends the loop with 8.
   quit_after(5000, 8);
   QuitOnReload steps;
-  EXPECT_EQ(run_main_loop(process, host, steps), 9);
+  EXPECT_EQ(run_main_loop(process, host, events, steps), 9);
   KillTimer(window, 77);
   FindCloseChangeNotification(process.folder_watch);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The animation process's record on the Windows side: core's AppState, which every decision reads and
-// writes, beside the handles only this program touches (control window, frame timer, folder watch) and
-// what start-up took from the command line. Owned by the main thread, handed by reference to the loop and
-// everything it calls; nothing in it is locked.
+// writes, beside the handles only this program touches (control window, frame timer, folder watch, tray
+// icon) and what start-up took from the command line. Owned by the main thread, handed by reference to the
+// loop and everything it calls; nothing in it is locked.
 #include <windows.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "core/app/app_state.h"
 #include "core/sim/atlas.h"
+#include "win/tray/tray_icon.h"
 #include "win/desktop_icons.h"
 
 namespace velta {
@@ -20,7 +21,7 @@ struct AnimationProcess {
   HWND control_window = nullptr;
   HANDLE frame_timer = nullptr;
   HANDLE folder_watch = nullptr;  // change notification on the settings folder; null without one
-  bool tray_present = false;
+  TrayIcon tray;
   std::optional<IconScanner> icon_scanner;  // "velta-atalhos"; its scan record is shared with app.icon_scan
 
   // The mascot's sprite sheet layout and what the command line asked of him.

@@ -10,16 +10,19 @@
 #include "core/app/command_line.h"
 #include "core/app/launch.h"
 #include "core/app/diagnostic_log.h"
+#include "core/app/event_dispatch.h"
 #include "core/app/run_state.h"
 #include "core/app/tour_record.h"
 #include "core/audio/builtin_clips.h"
 #include "core/settings/config_file.h"
+#include "core/settings/setups.h"
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
 #include "core/sim/atlas.h"
 #include "core/sim/mascot.h"
 #include "win/app/animation_process.h"
 #include "win/app/control.h"
+#include "win/app/events.h"
 #include "win/app/host.h"
 #include "win/app/main_loop.h"
 #include "win/app/processes.h"
@@ -27,6 +30,8 @@
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
+#include "win/tray/tray_icon.h"
+#include "win/watcher/watcher.h"
 
 namespace velta {
 namespace {
@@ -82,9 +87,8 @@ int shut_down(AnimationProcess& process, AppHost& host, int code) {
     SetThreadExecutionState(ES_CONTINUOUS);
     app.display_required = false;
   }
-  // TODO(tray icon): tray_remove_icon, tray marked absent.
-  // TODO(foreground and session watcher): drop the WatcherRegistration (hooks, power and session
-  // notifications, app-bar registration).
+  remove_tray_icon(process.tray);
+  unregister_watchers();
   // Every scene in list order: its renderer released, its overlay window destroyed.
   (void)take_down_surfaces(app, host);
   if (process.control_window) KillTimer(process.control_window, kPausePollTimer);
@@ -134,6 +138,7 @@ int run_animation_process(const LaunchArgs& launch) {
   AnimationProcess process;
   AppState& app = process.app;
   WinAppHost host(process);
+  WinEventHost events(process);
 
   // Without a settings file that can be written or read, the defaults with an empty text and no warnings.
   std::optional<LoadedConfigFile> loaded = load_or_create_config();
@@ -148,8 +153,11 @@ int run_animation_process(const LaunchArgs& launch) {
     app.settings = default_options();
   }
 
-  // TODO(setups): apply_setup = the user's setups, then the built-in presets.
-  const LaunchContent content = apply_content_switches(launch, app.settings, SetupApplier{});
+  // "--setup": the user's setups, then the built-in presets.
+  const SetupApplier named_setup = [](std::string_view name, OptionValues& values) {
+    return apply_named_setup(name, values, load_setups());
+  };
+  const LaunchContent content = apply_content_switches(launch, app.settings, named_setup);
   process.mascot_request = content.mascot_request;
 
   init_language(app.settings.language);
@@ -162,8 +170,7 @@ int run_animation_process(const LaunchArgs& launch) {
   if (!control) return 1;
   process.control_window = *control;
   app.control_window = reinterpret_cast<std::uintptr_t>(*control);
-  // TODO(foreground and session watcher): the window-event hooks, power and session notifications and the
-  // app-bar registration on the control window; the remote-session start state.
+  register_watchers(process.control_window, taskbar_created_message());
 
   process.frame_timer = create_frame_timer();
   if (!process.frame_timer) return shut_down(process, host, 1);
@@ -193,7 +200,8 @@ int run_animation_process(const LaunchArgs& launch) {
   // TODO(wallpaper): apply_wallpapers with lock-screen index 255 and desktop index 254.
   // TODO(update check): start_update_check unless VELTA_DISABLE_UPDATE_CHECK is set.
   app.preview_active = load_onboarding_preview().has_value();
-  // TODO(tray icon): load_app_icon and tray_add_icon.
+  process.tray = TrayIcon{true, process.control_window, load_app_icon(), false};
+  tray_add_icon(process.tray);
   if (Result<HANDLE> watch = watch_settings_folder()) process.folder_watch = *watch;
   app.diagnostics = open_diagnostic_log(app.settings.diagnostics, host.counter_now());
   process.icon_scanner = start_icon_scanner();
@@ -204,17 +212,18 @@ int run_animation_process(const LaunchArgs& launch) {
   // The log-on entry follows the settings only when they were really read, and never for a "--config" file.
   if (loaded && !app.settings_invalid && !launch.config_path)
     (void)set_start_with_system(app.settings.start_with_system);
-  // TODO(settings reload): report_config_problems with the warnings.
+  report_config_problems(events, warnings);
   // TODO(renderer): ensure_renderer for every scene (realistic flag from the style); start_retry_timer when
   // any fails.
-  // TODO(pause rules): evaluate_pause with force, which refreshes the run state; until then the run state
-  // is computed here, which also passes the sound settings to the audio thread.
+  // The pause rules with force; the run state they refresh also passes the sound settings to the audio
+  // thread, also when the state they give is the one it starts with.
+  evaluate_pause(app, host, events.pause_probe(), events.pause_throttle, events.now_ms(), true);
   refresh_run_state(app, host);
   update_poll_timer(app, host);
   // TODO(guide): export_guide_page with the current language.
-  // TODO(rest mode): enter_launch_mode when a mode was asked for.
+  enter_launch_mode(events, launch.mode);
 
-  const int code = run_main_loop(process, host);
+  const int code = run_main_loop(process, host, events);
   return shut_down(process, host, code);
 }
 

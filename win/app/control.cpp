@@ -1,5 +1,7 @@
 #include "win/app/control.h"
 
+#include "core/app/tray_menu.h"
+#include "win/watcher/watcher.h"
 
 namespace velta {
 namespace {
@@ -52,9 +54,11 @@ LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wparam, L
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
-    case WM_COMMAND:
-      // TODO(tray menu): decode_menu_command on LOWORD(wparam) and queue the MenuCommand for the loop.
+    case WM_COMMAND: {
+      const MenuCommand command = decode_menu_command(LOWORD(wparam));
+      if (command.action != kMenuNone) r.menu_commands.push_back(command);
       return 0;
+    }
     case WM_TIMER:
       switch (wparam) {
         case kRetryTimer: r.flags |= kRequestRetrySurfaces; break;
@@ -77,10 +81,11 @@ LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wparam, L
     r.flags |= kRequestReloadSettings;
     return 0;
   }
-  // TODO(foreground and session watcher): while a WatcherRegistration exists and is not in use, turn
-  // "TaskbarCreated", WM_SETTINGCHANGE (SPI_SETWORKAREA), WM_DISPLAYCHANGE, WM_DPICHANGED,
-  // WM_POWERBROADCAST, WM_WTSSESSION_CHANGE, kWatcherQueueMessage and kAppBarMessage into SystemEvents
-  // (appended to r.system_events, then a WM_NULL thread message wakes the loop) before DefWindowProcW.
+  if (std::optional<SystemEvent> event = handle_watcher_message(window, message, wparam, lparam)) {
+    r.system_events.push_back(*event);
+    // Wakes the loop also when the message came through a modal loop (the tray menu).
+    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 

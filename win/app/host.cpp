@@ -2,11 +2,20 @@
 
 #include <utility>
 
+#include "core/app/tray_menu.h"
+#include "core/text/translate.h"
 #include "win/app/control.h"
 #include "win/audio/sound_thread.h"
+#include "win/tray/tray_icon.h"
 #include "win/geometry/desktop.h"
 
 namespace velta {
+namespace {
+
+constexpr TextId kTextDrawingFailed = 226;
+constexpr TextId kTextSoundFailed = 229;
+
+}  // namespace
 
 std::int64_t WinAppHost::counter_now() {
   LARGE_INTEGER now;
@@ -54,11 +63,13 @@ void WinAppHost::set_poll_timer(bool on) {
 }
 
 void WinAppHost::show_error_pause() {
-  // TODO(tray icon): the paused tooltip and the balloon "Velta" with text 226, when the tray icon exists.
+  if (!process_.tray.present) return;
+  tray_set_paused_tip(process_.tray, true);
+  tray_show_balloon(process_.tray, kTrayTitle, translate_current(kTextDrawingFailed));
 }
 
 void WinAppHost::show_sound_failure() {
-  // TODO(tray icon): the balloon "Velta" with text 229, when the tray icon exists.
+  if (process_.tray.present) tray_show_balloon(process_.tray, kTrayTitle, translate_current(kTextSoundFailed));
 }
 
 bool WinAppHost::start_audio_thread(AudioThreadStart start) { return start_sound_thread(std::move(start)); }

@@ -1,12 +1,18 @@
 #include "win/app/main_loop.h"
 
+#include <utility>
+
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
+#include "core/app/tray_menu.h"
+#include "core/settings/setups.h"
 #include "core/sim/frame.h"
 #include "core/sim/mascot_step.h"
+#include "core/text/translate.h"
 #include "win/app/control.h"
-#include "win/geometry/desktop.h"
 #include "win/platform/folder_watch.h"
+#include "win/tray/popup_menu.h"
+#include "win/tray/tray_icon.h"
 
 namespace velta {
 namespace {
@@ -14,11 +20,10 @@ namespace {
 // The requests of one turn, carried out on the animation process's state.
 class AppRequestSteps final : public RequestSteps {
  public:
-  AppRequestSteps(AnimationProcess& process, AppHost& host) : process_(process), app_(process.app), host_(host) {}
+  AppRequestSteps(AnimationProcess& process, AppHost& host, EventHost& events)
+      : process_(process), app_(process.app), host_(host), events_(events) {}
 
-  void system_event(const SystemEvent& event) override {
-    // TODO(event dispatcher): handle_app_event with family 2 and the event.
-  }
+  void system_event(const SystemEvent& event) override { dispatch(velta::system_event(event)); }
   void overlay_lost() override {
     for (MonitorScene& scene : app_.scenes) {
       if (scene.layer.mode != LayerMode::None && !host_.window_alive(scene)) scene.renderer.reset();
@@ -31,38 +36,37 @@ class AppRequestSteps final : public RequestSteps {
     std::vector<SceneCarryOver> piles = take_down_surfaces(app_, host_);
     OptionValues settings = app_.settings;
     if (rest_shows(app_.rest)) settings.layer = ScreenLayer::AboveAll;
-    app_.scenes = build_monitor_scenes(settings, app_.on_battery, std::move(piles), monitor_records());
+    app_.scenes = build_monitor_scenes(settings, app_.on_battery, std::move(piles), events_.monitors());
     recreate_all_surfaces(app_, host_);
-    // TODO(foreground and session watcher): refresh_fullscreen.
+    events_.refresh_fullscreen();
   }
-  void pause_toggle() override {
-    // TODO(event dispatcher): handle_app_event with menu command 0 (pause toggle).
-  }
-  bool tray_icon_exists() const override { return process_.tray_present; }
+  void pause_toggle() override { dispatch(menu_event({kMenuPauseToggle})); }
+  bool tray_icon_exists() const override { return process_.tray.present; }
   void show_tray_menu() override {
-    // TODO(tray icon): build and show the tray menu and handle its choice at once.
+    const std::vector<MenuItem> menu = build_tray_menu(app_.settings, load_setups(), app_.paused);
+    const MenuCommand chosen = velta::show_tray_menu(process_.control_window, menu, current_language());
+    if (chosen.action != kMenuNone) dispatch(menu_event(chosen));
   }
   void menu_commands() override {
-    // TODO(event dispatcher): every queued MenuCommand through handle_app_event (family 0).
+    const std::vector<MenuCommand> commands = std::exchange(loop_requests().menu_commands, {});
+    for (const MenuCommand& c : commands) dispatch(menu_event(c));
   }
-  void reload_settings() override {
-    // TODO(settings reload): handle_app_event with family 1.
-  }
+  void reload_settings() override { dispatch(settings_folder_event()); }
   bool session_inactive() const override { return app_.session_inactive; }
   void poll_pause() override {
-    // TODO(pause rules): evaluate_pause without force; then, when frames are not running and
-    // descanso_automatico is on, rest_mode_tick with a time step of 0.
+    evaluate_pause(app_, host_, events_.pause_probe(), events_.pause_throttle, events_.now_ms(), false);
+    // TODO(rest mode): when frames are not running and descanso_automatico is on, rest_mode_tick with a
+    // time step of 0.
   }
   bool retry_timer_on() const override { return app_.pacing.retry_timer_on; }
   void retry_surfaces() override {
     ++app_.pacing.retry_count;
-    // TODO(overlay windows): synced = sync_layer_windows.
-    const bool synced = false;
+    const bool synced = events_.sync_layer_windows();
     switch (retry_outcome(app_.pacing.retry_count, synced)) {
       case RetryOutcome::Continue: return;
       case RetryOutcome::Recovered: break;
       case RetryOutcome::GiveUp:
-        // TODO(tray icon): balloon "Velta" with text 227 when the tray icon exists.
+        if (process_.tray.present) tray_show_balloon(process_.tray, kTrayTitle, translate_current(kTextNoDesktopRain));
         break;
     }
     KillTimer(process_.control_window, kRetryTimer);
@@ -71,9 +75,14 @@ class AppRequestSteps final : public RequestSteps {
   bool quit_requested() const override { return app_.quit_requested; }
 
  private:
+  static constexpr TextId kTextNoDesktopRain = 227;
+
+  void dispatch(const AppEvent& event) { handle_app_event(app_, host_, events_, event); }
+
   AnimationProcess& process_;
   AppState& app_;
   AppHost& host_;
+  EventHost& events_;
 };
 
 MascotActivity mascot_activity(const AnimationProcess& process) {
@@ -86,25 +95,14 @@ MascotActivity mascot_activity(const AnimationProcess& process) {
   return m;
 }
 
-void clear_all_surfaces(AppState& app, AppHost& host) {
-  bool dropped = false;
-  for (MonitorScene& scene : app.scenes) {
-    if (scene.renderer && !host.present_blank_frame(scene)) {
-      scene.renderer.reset();
-      dropped = true;
-    }
-  }
-  if (dropped) ensure_retry_timer(app, host);
-}
-
 }  // namespace
 
-int run_main_loop(AnimationProcess& process, AppHost& host) {
-  AppRequestSteps steps(process, host);
-  return run_main_loop(process, host, steps);
+int run_main_loop(AnimationProcess& process, AppHost& host, EventHost& events) {
+  AppRequestSteps steps(process, host, events);
+  return run_main_loop(process, host, events, steps);
 }
 
-int run_main_loop(AnimationProcess& process, AppHost& host, RequestSteps& steps) {
+int run_main_loop(AnimationProcess& process, AppHost& host, EventHost& events, RequestSteps& steps) {
   AppState& app = process.app;
   FramePacing& pacing = app.pacing;
   LoopRequests& requests = loop_requests();
@@ -136,6 +134,8 @@ int run_main_loop(AnimationProcess& process, AppHost& host, RequestSteps& steps)
     if (woke == WAIT_FAILED) return 1;
     if (timer_index != MAXDWORD && woke == WAIT_OBJECT_0 + timer_index) {
       pacing.timer_armed = false;
+      // A frame starts with the pause rules, at most every 750 ms.
+      evaluate_pause(app, host, events.pause_probe(), events.pause_throttle, events.now_ms(), false);
       run_frame(app, host);
     } else if (watch_index != MAXDWORD && woke == WAIT_OBJECT_0 + watch_index) {
       if (rearm_folder_watch(process.folder_watch)) {

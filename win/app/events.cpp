@@ -1,0 +1,110 @@
+#include "win/app/events.h"
+
+#include "win/app/control.h"
+#include "win/app/processes.h"
+#include "win/geometry/desktop.h"
+#include "win/platform/logon_entry.h"
+#include "win/tray/tray_icon.h"
+#include "win/watcher/watcher.h"
+
+namespace velta {
+
+bool WinEventHost::tray_icon_exists() { return process_.tray.present; }
+
+void WinEventHost::tray_add_icon() { velta::tray_add_icon(process_.tray); }
+
+void WinEventHost::tray_set_paused_tip(bool paused) { velta::tray_set_paused_tip(process_.tray, paused); }
+
+void WinEventHost::show_balloon(std::string_view title, std::string_view text) {
+  tray_show_balloon(process_.tray, title, text);
+}
+
+void WinEventHost::start_display_debounce() {
+  SetTimer(process_.control_window, kDisplayDebounceTimer, kDisplayDebounceMs, nullptr);
+}
+
+bool WinEventHost::sync_layer_windows() {
+  // TODO(overlay windows): sync_layer_windows with the overlay window operations.
+  return false;
+}
+
+bool WinEventHost::move_to_layer(MonitorScene&, LayerMode) {
+  // TODO(overlay windows): ensure_layer_window for the layer.
+  return false;
+}
+
+bool WinEventHost::rebuild_particle_atlas(MonitorScene&) {
+  // TODO(renderer): build_particle_atlas for the new style on the scene's renderer.
+  return false;
+}
+
+std::int32_t WinEventHost::taskbar_top(const MonitorScene& scene) { return taskbar_top_in_monitor(scene.rect); }
+
+std::vector<MonitorRecord> WinEventHost::monitors() { return monitor_records(); }
+
+void WinEventHost::refresh_fullscreen() { velta::refresh_fullscreen(); }
+
+void WinEventHost::set_display_required(bool on) {
+  SetThreadExecutionState(on ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
+}
+
+void WinEventHost::lock_workstation() { LockWorkStation(); }
+
+void WinEventHost::set_start_with_system(bool on) { (void)velta::set_start_with_system(on); }
+
+void WinEventHost::launch_settings_window() { launch_settings_window_process(); }
+
+void WinEventHost::launch_onboarding() { launch_onboarding_process(); }
+
+void WinEventHost::open_guide() {
+  // TODO(guide): open_guide with the current settings (loopback server, browser).
+}
+
+void WinEventHost::export_guide_page() {
+  // TODO(guide): export_guide_page with the current language's code index.
+}
+
+void WinEventHost::apply_wallpapers() {
+  // TODO(wallpaper): apply_wallpapers with the wallpaper state.
+}
+
+std::int64_t WinEventHost::now_ms() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+void WinEventHost::enter_rest_mode(RestKind) {
+  // TODO(rest mode): enter_rest_mode of the kind.
+}
+
+void WinEventHost::leave_rest_mode(bool) {
+  // TODO(rest mode): leave_rest_mode, locking the workstation when asked.
+}
+
+void WinEventHost::open_light_editor() {
+  // TODO(wire editor): enter_light_editor.
+}
+
+bool WinEventHost::light_editor_open() {
+  // TODO(wire editor): the editor's editing flag.
+  return false;
+}
+
+void WinEventHost::set_light_wires(const WireList&) {
+  // TODO(decorations): a copy of the wires for every scene's decorations.
+}
+
+void WinEventHost::reset_mascot() {
+  // TODO(mascot): reset_mascot.
+}
+
+void WinEventHost::update_mascot(const OptionValues&, bool, bool) {
+  // TODO(mascot): the walk's copies of tobbo.animacoes and tobbo.ritmo.
+}
+
+void WinEventHost::request_shovel_if_idle(std::uint8_t, float) {
+  // TODO(mascot): the animation requested after the delay while the mascot is hidden and none is requested.
+}
+
+void WinEventHost::update_creatures(const OptionValues&, bool, bool) {
+  // TODO(creatures): set_population on every scene's six creature records, resize_scene of the chosen one.
+}
+
+}  // namespace velta
