@@ -87,6 +87,16 @@ TEST_F(ControlWindow, MessagesBecomeRequestBits) {
   EXPECT_FALSE(pump());
 }
 
+TEST_F(ControlWindow, MenuCommandsAreDecodedAndQueued) {
+  SendMessageW(window, WM_COMMAND, 114, 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(200, 0), 0);
+  SendMessageW(window, WM_COMMAND, 9999, 0);  // no item: nothing queued
+  SendMessageW(window, WM_COMMAND, 0, 0);
+  const std::vector<MenuCommand> expected = {{kMenuWeather, 4, 0, 0}, {kMenuVolume, 0, 20, 0}};
+  EXPECT_EQ(loop_requests().menu_commands, expected);
+  EXPECT_EQ(loop_requests().flags, 0);
+}
+
 TEST_F(ControlWindow, DebounceTimersFireOnce) {
   SetTimer(window, kFolderDebounceTimer, 10, nullptr);
   const ULONGLONG until = GetTickCount64() + 5000;
@@ -164,6 +174,14 @@ TEST_F(MainLoop, RequestedQuitEndsWithZeroAfterTheRequests) {
   PostMessageW(window, reload_message_id(), 0, 0);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(loop_requests().flags, 0);  // taken and worked off before the quit
+}
+
+TEST_F(MainLoop, QueuedQuitCommandEndsTheLoopWithZero) {
+  quit_after(5000, 8);
+  PostMessageW(window, WM_COMMAND, kMenuIdQuit, 0);
+  EXPECT_EQ(run(), 0);
+  KillTimer(window, 77);
+  EXPECT_TRUE(loop_requests().menu_commands.empty());
 }
 
 TEST_F(MainLoop, FailedWaitEndsWithOne) {

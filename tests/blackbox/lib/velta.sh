@@ -79,3 +79,16 @@ wait_file() {
   done
   return 1
 }
+
+# mtime_of PATH: the file's modification time in seconds, empty when it is missing.
+mtime_of() { stat -c %Y "$1" 2>/dev/null; }
+
+# wait_changed PATH MTIME SECONDS: true once the file's modification time differs from MTIME.
+wait_changed() {
+  local limit=$(($3 * 10)) i
+  for ((i = 0; i < limit; i++)); do
+    [ "$(mtime_of "$1")" != "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
