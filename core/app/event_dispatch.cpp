@@ -9,6 +9,7 @@
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
+#include "core/sim/mascot_step.h"
 #include "core/sim/pile.h"
 #include "core/sim/weather.h"
 #include "core/text/translate.h"
@@ -128,7 +129,7 @@ void handle_system_event(AppState& app, AppHost& host, EventHost& events, const 
       if (events.tray_icon_exists()) events.tray_add_icon();
       break;
     case SystemEvent::kWorkAreaChange:
-      events.reset_mascot();
+      reset_mascot(app);
       for (MonitorScene& scene : app.scenes) scene.taskbar_top = events.taskbar_top(scene);
       break;
     default: break;
@@ -168,7 +169,10 @@ void reload_settings(AppState& app, AppHost& host, EventHost& events, FileSystem
     // The welcome tour's live preview: shown without touching the settings file or its text.
     app.preview_active = true;
     if (preview_was_active && !config_changed(app.settings, *preview)) return;
-    if (preview_wants_shovel(*preview)) events.request_shovel_if_idle(kShovelAnimation, kShovelDelaySeconds);
+    // The snow preview with lights has the mascot shovel, unless he is out or already asked for.
+    if (preview_wants_shovel(*preview) && app.walk.state == kMascotHidden &&
+        app.mascot_request.kind == AnimationKind::None)
+      app.mascot_request = {static_cast<AnimationKind>(kShovelAnimation), kShovelDelaySeconds};
     apply_settings(app, host, events, *preview);
     return;
   }
@@ -249,11 +253,11 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
       if (scene.pile.fill > 0) accumulation_reset(scene.pile);
     app.pacing.surfaces_blank = false;
   }
-  if (steps & kApplyMascotSettings)
-    events.update_mascot(new_values, (steps & kApplyResetMascot) != 0, (steps & kApplyReplanMascot) != 0);
+  // Switched off, the mascot leaves by himself at the next frame and keeps the pile as it is.
+  if (steps & kApplyMascotSettings) apply_mascot_settings(app, new_values);
 
   if (steps & kApplyRebuildMonitors) {
-    events.reset_mascot();
+    reset_mascot(app);
     std::vector<SceneCarryOver> piles = take_down_surfaces(app, host);
     OptionValues settings = new_values;
     if (rest_shows(app.rest)) settings.layer = ScreenLayer::AboveAll;

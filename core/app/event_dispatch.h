@@ -6,8 +6,8 @@
 //
 // What the dispatcher asks of the outside world goes through EventHost, implemented by the Windows
 // program: the tray icon, the control window's timers, the overlay windows, other processes, and, until
-// their modules keep their state in AppState, the rest mode, the mascot, the creatures, the wire editor,
-// the wallpaper and the guide.
+// their modules keep their state in AppState, the rest mode, the creatures, the wire editor, the wallpaper
+// and the guide.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -95,13 +95,6 @@ class EventHost {
   virtual bool light_editor_open() = 0;
   // A copy of the wires given to every scene.
   virtual void set_light_wires(const WireList& wires) = 0;
-  // The mascot: reset (hidden, plans dropped); its copies of tobbo.animacoes and tobbo.ritmo updated, a
-  // changed pace clearing its planned next action, animations turned off resetting it.
-  virtual void reset_mascot() = 0;
-  virtual void update_mascot(const OptionValues& settings, bool animations_turned_off, bool pace_changed) = 0;
-  // While the mascot is hidden and no animation is requested, the shovel animation is requested after
-  // the delay (the welcome tour's snow preview).
-  virtual void request_shovel_if_idle(std::uint8_t animation, float delay_seconds) = 0;
   // Every scene's six creature records given the population (the koi and kitten also the lily pads) and
   // the economy flag; with resize, the chosen creature scene also fitted to its monitor again.
   virtual void update_creatures(const OptionValues& settings, bool economy, bool resize) = 0;

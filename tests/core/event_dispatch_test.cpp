@@ -87,11 +87,6 @@ class FakeEventHost : public EventHost {
   void open_light_editor() override { calls.push_back("light_editor"); }
   bool light_editor_open() override { return editor_open; }
   void set_light_wires(const WireList& wires) override { wires_given.push_back(wires); }
-  void reset_mascot() override { calls.push_back("reset_mascot"); }
-  void update_mascot(const OptionValues&, bool off, bool pace) override {
-    calls.push_back(std::string("update_mascot") + (off ? " off" : "") + (pace ? " pace" : ""));
-  }
-  void request_shovel_if_idle(std::uint8_t, float) override { calls.push_back("shovel"); }
   void update_creatures(const OptionValues&, bool economy, bool) override { creature_economy.push_back(economy); }
 
   int count(std::string_view call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
@@ -344,8 +339,9 @@ TEST_F(Dispatch, PowerSessionDisplayTaskbarAndWorkArea) {
   EXPECT_EQ(events.count("tray_add_icon"), 1);
   EXPECT_EQ(host.retry_starts, 1);
 
+  app.walk.state = kMascotWalking;
   system({SystemEvent::kWorkAreaChange, 0, 0, 0});
-  EXPECT_EQ(events.count("reset_mascot"), 1);
+  EXPECT_EQ(app.walk.state, kMascotHidden);
   EXPECT_EQ(app.scenes[0].taskbar_top, 1040);
   EXPECT_EQ(app.scenes[1].taskbar_top, 984);
 }
@@ -421,7 +417,9 @@ TEST_F(Dispatch, PreviewIsShownWithoutTouchingTheFile) {
   EXPECT_EQ(app.settings.weather, WeatherKind::Snow);
   EXPECT_EQ(app.settings_text, kConfig);
   EXPECT_EQ(read("config.toml"), kConfig);
-  EXPECT_EQ(events.count("shovel"), 1);
+  // Snow with lights in the preview: the hidden mascot is asked to shovel, shortly.
+  EXPECT_EQ(app.mascot_request.kind, AnimationKind::Shovel);
+  EXPECT_FLOAT_EQ(app.mascot_request.delay, 0.25f);
 
   reload();  // the same preview again: nothing
   EXPECT_EQ(events.count("wallpapers"), 1);
@@ -432,6 +430,20 @@ TEST_F(Dispatch, PreviewIsShownWithoutTouchingTheFile) {
   EXPECT_FALSE(app.preview_active);
   EXPECT_EQ(app.settings.weather, WeatherKind::LightRain);
   EXPECT_EQ(events.count("wallpapers"), 2);
+
+  // While the mascot is out, or another animation is asked for, the preview asks for nothing.
+  app.mascot_request = {};
+  app.walk.state = kMascotWalking;
+  ASSERT_TRUE(save_onboarding_preview(preview));
+  reload();
+  EXPECT_EQ(app.mascot_request.kind, AnimationKind::None);
+  remove_onboarding_preview();
+  reload();
+  app.walk.state = kMascotHidden;
+  app.mascot_request = {AnimationKind::Sled, 2.0f};
+  ASSERT_TRUE(save_onboarding_preview(preview));
+  reload();
+  EXPECT_EQ(app.mascot_request.kind, AnimationKind::Sled);
 }
 
 TEST_F(Dispatch, ApplyEmptiesPilesAndMovesWindowsByDifference) {
@@ -453,7 +465,7 @@ TEST_F(Dispatch, ApplyEmptiesPilesAndMovesWindowsByDifference) {
   apply_settings(app, host, events, next);
   EXPECT_EQ(events.moved, (std::vector<LayerMode>{LayerMode::AboveAll, LayerMode::AboveAll}));
   EXPECT_EQ(events.count("atlas"), 2);
-  EXPECT_EQ(events.count("update_mascot pace"), 1);
+  EXPECT_EQ(app.walk.pace, MascotPace::Calm);  // the mascot's copy follows
 
   // While rest mode shows the windows stay where they are.
   app.rest.active = true;
@@ -473,13 +485,14 @@ TEST_F(Dispatch, ApplyEmptiesPilesAndMovesWindowsByDifference) {
 TEST_F(Dispatch, ApplyRebuildsTheScenesWhenTheMonitorChoiceChanges) {
   fit_pile_to_monitor(app.scenes[0].pile, 1920, 1);
   app.scenes[0].pile.fill = 0.3f;
+  app.walk.state = kMascotWalking;
   OptionValues next = app.settings;
   next.monitors = MonitorChoice::PrimaryOnly;
   apply_settings(app, host, events, next);
   ASSERT_EQ(app.scenes.size(), 1u);
   EXPECT_EQ(app.scenes[0].monitor, 1u);
   EXPECT_EQ(app.scenes[0].pile.fill, 0.3f);  // the primary monitor's pile survives
-  EXPECT_EQ(events.count("reset_mascot"), 1);
+  EXPECT_EQ(app.walk.state, kMascotHidden);
   EXPECT_EQ(events.count("refresh_fullscreen"), 1);
 }
 

@@ -91,18 +91,6 @@ void WinEventHost::set_light_wires(const WireList&) {
   // TODO(decorations): a copy of the wires for every scene's decorations.
 }
 
-void WinEventHost::reset_mascot() {
-  // TODO(mascot): reset_mascot.
-}
-
-void WinEventHost::update_mascot(const OptionValues&, bool, bool) {
-  // TODO(mascot): the walk's copies of tobbo.animacoes and tobbo.ritmo.
-}
-
-void WinEventHost::request_shovel_if_idle(std::uint8_t, float) {
-  // TODO(mascot): the animation requested after the delay while the mascot is hidden and none is requested.
-}
-
 void WinEventHost::update_creatures(const OptionValues&, bool, bool) {
   // TODO(creatures): set_population on every scene's six creature records, resize_scene of the chosen one.
 }

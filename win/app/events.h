@@ -43,9 +43,6 @@ class WinEventHost final : public EventHost {
   void open_light_editor() override;
   bool light_editor_open() override;
   void set_light_wires(const WireList& wires) override;
-  void reset_mascot() override;
-  void update_mascot(const OptionValues& settings, bool animations_turned_off, bool pace_changed) override;
-  void request_shovel_if_idle(std::uint8_t animation, float delay_seconds) override;
   void update_creatures(const OptionValues& settings, bool economy, bool resize) override;
 
  private:
