@@ -13,6 +13,7 @@ namespace velta {
 namespace {
 
 constexpr TextId kTextDrawingFailed = 226;
+constexpr TextId kTextMascotImagesFailed = 228;
 constexpr TextId kTextSoundFailed = 229;
 
 }  // namespace
@@ -80,7 +81,7 @@ void WinAppHost::collect_window_rects(std::span<const std::uint64_t> left_out, c
 }
 
 void WinAppHost::show_mascot_images_failure() {
-  // TODO(tray icon): the balloon "Velta" with text 228, when the tray icon exists.
+  if (process_.tray.present) tray_show_balloon(process_.tray, kTrayTitle, translate_current(kTextMascotImagesFailed));
 }
 
 PointerReading WinAppHost::read_pointer() {
