@@ -65,7 +65,7 @@ second_start "no mode" "" --clima neve
 expect_eq "the stand-in's window is the only one" 1 "$(probe count VeltaControle)"
 
 # The real animation process takes the mutex itself: with it running, a second start without a mode
-# leaves it alone and a start with a mode passes the request on.
+# leaves it alone and a start with a mode passes the request on, which the running process takes.
 probe post VeltaControle WM_CLOSE >/dev/null
 wait_exit "$standin_pid" 10
 standin_pid=
@@ -74,7 +74,14 @@ start_velta
 first_pid=$VELTA_PID
 if probe wait VeltaControle 20000; then
   second_start "real process, no mode" ""
-  second_start "real process, --screensaver" descanso --screensaver
+  # The running process takes the request: its reload reads "descanso.flag" and deletes it.
+  rm -f "$folder/descanso.flag"
+  start_velta --screensaver
+  wait_exit "$VELTA_PID" 30
+  expect_eq "real process, --screensaver: exit code" 0 "$EXIT_CODE"
+  for _ in $(seq 50); do [ -e "$folder/descanso.flag" ] || break; sleep 0.1; done
+  expect_eq "real process, --screensaver: descanso.flag taken by the running process" no \
+    "$([ -e "$folder/descanso.flag" ] && echo yes || echo no)"
   expect_eq "one animation process" 1 "$(probe count VeltaControle)"
   probe post VeltaControle WM_CLOSE >/dev/null
 else
