@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
+#include "core/audio/builtin_clips.h"
 #include "core/audio/engine.h"
 #include "tests/core/audio_test_util.h"
 
@@ -120,6 +125,92 @@ TEST(AudioEngine, ExactSamplesOfAStorm) {
   EXPECT_DOUBLE_EQ(sum, 25524.417864232521);
 }
 #endif
+
+// Twelve seconds of everything at once: every weather sound in turn (each fading over the last), thunder
+// following flashes and automatic, water and outdoor ambience, the lo-fi clips, and a random stream of sound
+// events between turns of random length, as the audio thread renders them.
+struct BusyRun {
+  std::vector<float> samples;
+  std::uint32_t thunders = 0;
+};
+
+BusyRun busy_sequence(std::size_t max_piece) {
+  struct Phase {
+    std::uint8_t weather, wind, thunder_mode, animal, lofi_on, lofi_track;
+  };
+  const Phase phases[] = {
+      {3, 2, 2, 1, 1, 0}, {1, 1, 1, 3, 1, 2}, {5, 2, 0, 5, 0, 2}, {6, 1, 0, 2, 1, 3},
+      {2, 0, 1, 6, 1, 0}, {4, 2, 0, 4, 0, 1}, {3, 1, 1, 5, 1, 1}, {0, 0, 0, 1, 1, 0},
+  };
+  constexpr std::size_t kFrames = 12 * 48000;
+  constexpr std::size_t kPhaseFrames = kFrames / std::size(phases);
+  Rng r(2024);
+  Rng pieces(7);
+  AudioEngine e = make_audio_engine(kAudioThreadSeed, calibrate_noise_gains(), builtin_lofi_clips());
+  BusyRun run;
+  run.samples.resize(2 * kFrames);
+  std::size_t phase = std::size(phases);
+  for (std::size_t at = 0; at < kFrames;) {
+    if (at / kPhaseFrames != phase) {
+      phase = at / kPhaseFrames;
+      const Phase& p = phases[phase];
+      AudioSettings s = sound(p.weather, p.wind);
+      s.intensity = static_cast<std::uint16_t>(60 + 140 * rand_f32(r));
+      s.weather_volume = static_cast<std::uint8_t>(70 + 30 * rand_f32(r));
+      s.lofi_volume = 80;
+      s.thunder_mode = p.thunder_mode;
+      s.animal = p.animal;
+      s.lofi_on = p.lofi_on;
+      s.lofi_track = p.lofi_track;
+      audio_update_params(e, s);
+    }
+    for (int k = static_cast<int>(3 * rand_f32(r)); k > 0; --k) {
+      const auto tag = static_cast<std::uint8_t>(kFirstEventTag + (kLastEventTag - kFirstEventTag + 1) * rand_f32(r));
+      audio_handle_event(e, event_message(static_cast<SoundEvent>(tag), rand_f32(r) < 0.5f ? 1 : 0));
+    }
+    // A turn of random length, rendered in pieces of at most max_piece frames.
+    const std::size_t turn = std::min<std::size_t>(1 + static_cast<std::size_t>(1500 * rand_f32(r)), kFrames - at);
+    for (std::size_t done = 0; done < turn;) {
+      const std::size_t n = std::min(1 + static_cast<std::size_t>(max_piece * rand_f32(pieces)), turn - done);
+      render_audio(e, run.samples.data() + 2 * (at + done), n);
+      done += n;
+    }
+    at += turn;
+  }
+  run.thunders = e.thunder_count;
+  return run;
+}
+
+TEST(AudioEngine, LongBusySequenceRendersTheRecordedSamples) {
+  const BusyRun run = busy_sequence(1500);  // each turn in one piece
+  // FNV-1a over the samples' bits, and the sum of their magnitudes.
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  double sum = 0.0;
+  for (float v : run.samples) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+    sum += std::fabs(v);
+  }
+  EXPECT_EQ(run.thunders, 2u);
+  // Regression values of the native build: any change to what is rendered shows here. Elsewhere the C
+  // library's last bits differ, so only the loudness is compared.
+#ifndef _WIN32
+  EXPECT_EQ(hash, 0x33D0A2305C67591Dull);
+  EXPECT_DOUBLE_EQ(sum, 142372.57282697692);
+#else
+  EXPECT_NEAR(sum, 142372.57282697692, 142372.57282697692 * 1e-5);
+#endif
+}
+
+TEST(AudioEngine, BlockLengthsDoNotChangeTheSamples) {
+  // The same settings and events, each turn rendered whole and in pieces of 1 to 3 frames.
+  const BusyRun whole = busy_sequence(1500);
+  const BusyRun pieces = busy_sequence(3);
+  EXPECT_EQ(pieces.thunders, whole.thunders);
+  ASSERT_EQ(pieces.samples.size(), whole.samples.size());
+  for (std::size_t i = 0; i < whole.samples.size(); ++i) ASSERT_EQ(pieces.samples[i], whole.samples[i]) << i;
+}
 
 TEST(AudioEngine, IntensityFactorIsClamped) {
   const std::pair<std::uint16_t, float> cases[] = {{0, 0.1f}, {5, 0.1f}, {10, 0.1f}, {100, 1.0f}, {200, 2.0f}, {250, 2.0f}};
