@@ -126,23 +126,27 @@ TEST(AudioEngine, ExactSamplesOfAStorm) {
 }
 #endif
 
-// Twelve seconds of everything at once: every weather sound in turn (each fading over the last), thunder
+// Eighteen seconds of everything at once: every weather sound in turn (each fading over the last), thunder
 // following flashes and automatic, water and outdoor ambience, the lo-fi clips, and a random stream of sound
 // events between turns of random length, as the audio thread renders them.
 struct BusyRun {
   std::vector<float> samples;
   std::uint32_t thunders = 0;
+  int silences_within_turns = 0;  // times the sound stopped in the middle of a turn
 };
 
 BusyRun busy_sequence(std::size_t max_piece) {
   struct Phase {
-    std::uint8_t weather, wind, thunder_mode, animal, lofi_on, lofi_track;
+    std::uint8_t weather, wind, thunder_mode, animal, lofi_on, lofi_track, active;
   };
+  // The last four fall silent again and again: voices alone (silent whenever no voice sounds once the bed,
+  // the water and the lo-fi have faded), and sound switched off (silent once the fade ends).
   const Phase phases[] = {
-      {3, 2, 2, 1, 1, 0}, {1, 1, 1, 3, 1, 2}, {5, 2, 0, 5, 0, 2}, {6, 1, 0, 2, 1, 3},
-      {2, 0, 1, 6, 1, 0}, {4, 2, 0, 4, 0, 1}, {3, 1, 1, 5, 1, 1}, {0, 0, 0, 1, 1, 0},
+      {3, 2, 2, 1, 1, 0, 1}, {1, 1, 1, 3, 1, 2, 1}, {5, 2, 0, 5, 0, 2, 1}, {6, 1, 0, 2, 1, 3, 1},
+      {2, 0, 1, 6, 1, 0, 1}, {4, 2, 0, 4, 0, 1, 1}, {3, 1, 1, 5, 1, 1, 1}, {0, 0, 0, 1, 1, 0, 1},
+      {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}, {3, 2, 2, 0, 1, 0, 0},
   };
-  constexpr std::size_t kFrames = 12 * 48000;
+  constexpr std::size_t kFrames = 18 * 48000;
   constexpr std::size_t kPhaseFrames = kFrames / std::size(phases);
   Rng r(2024);
   Rng pieces(7);
@@ -150,21 +154,31 @@ BusyRun busy_sequence(std::size_t max_piece) {
   BusyRun run;
   run.samples.resize(2 * kFrames);
   std::size_t phase = std::size(phases);
+  AudioSettings last;
   for (std::size_t at = 0; at < kFrames;) {
     if (at / kPhaseFrames != phase) {
       phase = at / kPhaseFrames;
       const Phase& p = phases[phase];
       AudioSettings s = sound(p.weather, p.wind);
-      s.intensity = static_cast<std::uint16_t>(60 + 140 * rand_f32(r));
-      s.weather_volume = static_cast<std::uint8_t>(70 + 30 * rand_f32(r));
+      if (p.weather != 0) {
+        s.intensity = static_cast<std::uint16_t>(60 + 140 * rand_f32(r));
+        s.weather_volume = static_cast<std::uint8_t>(70 + 30 * rand_f32(r));
+      }
       s.lofi_volume = 80;
       s.thunder_mode = p.thunder_mode;
       s.animal = p.animal;
       s.lofi_on = p.lofi_on;
       s.lofi_track = p.lofi_track;
-      audio_update_params(e, s);
+      s.active = p.active;
+      // Like the audio thread, only a change is sent (a repeated message would restart the fades).
+      if (s != last) audio_update_params(e, s);
+      last = s;
     }
-    for (int k = static_cast<int>(3 * rand_f32(r)); k > 0; --k) {
+    const bool voices_alone = phases[phase].weather == 0 && phases[phase].animal == 0;
+    int events = static_cast<int>(2.2f * rand_f32(r));
+    if (voices_alone) events = rand_f32(r) < 0.04f ? 1 : 0;  // with gaps between the voices
+    if (phases[phase].thunder_mode == 1 && rand_f32(r) < 0.1f) audio_handle_event(e, event_message(SoundEvent::Thunder));
+    for (int k = events; k > 0; --k) {
       const auto tag = static_cast<std::uint8_t>(kFirstEventTag + (kLastEventTag - kFirstEventTag + 1) * rand_f32(r));
       audio_handle_event(e, event_message(static_cast<SoundEvent>(tag), rand_f32(r) < 0.5f ? 1 : 0));
     }
@@ -174,6 +188,10 @@ BusyRun busy_sequence(std::size_t max_piece) {
       const std::size_t n = std::min(1 + static_cast<std::size_t>(max_piece * rand_f32(pieces)), turn - done);
       render_audio(e, run.samples.data() + 2 * (at + done), n);
       done += n;
+    }
+    for (std::size_t i = 2 * at + 2; i < 2 * (at + turn); i += 2) {
+      const bool was_silent = run.samples[i - 2] == 0.0f && run.samples[i - 1] == 0.0f;
+      run.silences_within_turns += !was_silent && run.samples[i] == 0.0f && run.samples[i + 1] == 0.0f;
     }
     at += turn;
   }
@@ -193,13 +211,14 @@ TEST(AudioEngine, LongBusySequenceRendersTheRecordedSamples) {
     sum += std::fabs(v);
   }
   EXPECT_EQ(run.thunders, 2u);
+  EXPECT_GE(run.silences_within_turns, 2);
   // Regression values of the native build: any change to what is rendered shows here. Elsewhere the C
   // library's last bits differ, so only the loudness is compared.
 #ifndef _WIN32
-  EXPECT_EQ(hash, 0x33D0A2305C67591Dull);
-  EXPECT_DOUBLE_EQ(sum, 142372.57282697692);
+  EXPECT_EQ(hash, 0x7BD0AC9B7D3238F7ull);
+  EXPECT_DOUBLE_EQ(sum, 155615.55951243266);
 #else
-  EXPECT_NEAR(sum, 142372.57282697692, 142372.57282697692 * 1e-5);
+  EXPECT_NEAR(sum, 155615.55951243266, 155615.55951243266 * 1e-5);
 #endif
 }
 
