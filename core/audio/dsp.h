@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/audio/fast4.h"
+
 namespace velta {
 
 constexpr float kSampleRate = 48000.0f;
@@ -17,7 +19,7 @@ struct Ramp {
 };
 
 inline float ramp_step(Ramp& r) {
-  if (r.current != r.target || std::isnan(r.current) || std::isnan(r.target)) {
+  if (r.current != r.target) {  // also true when either is NaN
     r.current += r.step;
     if ((r.step >= 0.0f && r.current >= r.target) || (r.step < 0.0f && r.current <= r.target))
       r.current = r.target;
@@ -73,6 +75,51 @@ inline float two_pole_lowpass(TwoPoleLowpass& f, float x, float k) {
     f.s1 = f.s2 = 0.0f;
     return 0.0f;
   }
+  return f.s2;
+}
+
+// Four band-passes side by side, lane by lane the values (and the reset) of bandpass_process.
+struct Biquad4 {
+  F4 b0{}, a1{}, a2{}, z1{}, z2{};
+};
+
+inline void set_lane(Biquad4& bank, int lane, const Biquad& f) {
+  bank.b0[lane] = f.b0;
+  bank.a1[lane] = f.a1;
+  bank.a2[lane] = f.a2;
+  bank.z1[lane] = f.z1;
+  bank.z2[lane] = f.z2;
+}
+
+inline F4 bandpass_process4(Biquad4& f, F4 x) {
+  const F4 y = f.b0 * x + f.z1;
+  const I4 ok = finite4(y);
+  f.z1 = keep4(ok, f.z2 - f.a1 * y);
+  f.z2 = keep4(ok, -f.b0 * x - f.a2 * y);
+  return keep4(ok, y);
+}
+
+// The same where only the lanes in `run` (a lane mask) take the frame: the others keep their state, and
+// their output means nothing.
+inline F4 bandpass_process4(Biquad4& f, F4 x, I4 run) {
+  const F4 y = f.b0 * x + f.z1;
+  const I4 ok = finite4(y);
+  f.z1 = select4(run, keep4(ok, f.z2 - f.a1 * y), f.z1);
+  f.z2 = select4(run, keep4(ok, -f.b0 * x - f.a2 * y), f.z2);
+  return keep4(ok, y);
+}
+
+// Four two-pole low-passes side by side, lane by lane two_pole_lowpass with the lane's coefficient.
+struct TwoPoleLowpass4 {
+  F4 s1{}, s2{};
+};
+
+inline F4 two_pole_lowpass4(TwoPoleLowpass4& f, F4 x, F4 k) {
+  f.s1 += (x - f.s1) * k;
+  f.s2 += (f.s1 - f.s2) * k;
+  const I4 ok = finite4(f.s2);
+  f.s1 = keep4(ok, f.s1);
+  f.s2 = keep4(ok, f.s2);
   return f.s2;
 }
 

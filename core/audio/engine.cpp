@@ -1,6 +1,7 @@
 #include "core/audio/engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/audio/fast4.h"
@@ -46,25 +47,52 @@ void decay(Impulse& i) {
   if (i.amplitude < 0.0001f) i.amplitude = 0.0f;
 }
 
-void wind_control(AudioEngine& e) {
+// The wind's slow control, run on the first frame and then every 32 frames (when the counter is 0).
+void wind_retune(AudioEngine& e) {
   WindControl& w = e.wind;
-  if (w.counter == 0) {
-    const float s = e.sample_rate;
-    const float u = kTwoPi * 32.0f / s;
-    w.phase_a = advance_phase(w.phase_a, u / 7.0f);
-    w.phase_b = advance_phase(w.phase_b, u / 13.0f);
-    const float lfo = 0.6f * sin_fast(w.phase_a) + 0.4f * sin_fast(w.phase_b);
-    const float base = e.wind_base.current;
-    const float depth = e.wind_depth.current;
-    w.gust = std::max(depth * lfo + 1.0f, 0.0f);
-    w.lowpass = std::clamp(1.0f - std::exp(-kTwoPi * std::max(base * (0.6f * depth * lfo + 1.0f), 20.0f) / s),
-                           0.0f, 1.0f);
-    const float centre = std::clamp((0.55f * lfo + 0.95f) * base, 240.0f, 920.0f);
-    for (ChannelFilters& c : e.channels) bandpass_retune(c.whistle_bp, centre, 2.8f, s);
-    w.whistle = (0.45f * depth + 0.55f) * (0.52f * pow_unit((lfo + 1.0f) * 0.5f, 1.4f) + 0.28f);
-    w.counter = 32;
+  const float s = e.sample_rate;
+  const float u = kTwoPi * 32.0f / s;
+  w.phase_a = advance_phase(w.phase_a, u / 7.0f);
+  w.phase_b = advance_phase(w.phase_b, u / 13.0f);
+  const float lfo = 0.6f * sin_fast(w.phase_a) + 0.4f * sin_fast(w.phase_b);
+  const float base = e.wind_base.current;
+  const float depth = e.wind_depth.current;
+  w.gust = std::max(depth * lfo + 1.0f, 0.0f);
+  w.lowpass = std::clamp(1.0f - std::exp(-kTwoPi * std::max(base * (0.6f * depth * lfo + 1.0f), 20.0f) / s),
+                         0.0f, 1.0f);
+  const float centre = std::clamp((0.55f * lfo + 0.95f) * base, 240.0f, 920.0f);
+  // Both channels' whistles take the new coefficients and keep their state.
+  Biquad whistle = bandpass_coefficients(centre, 2.8f, s);
+  for (Biquad4* bank : {&e.filters.left, &e.filters.right}) {
+    bank->b0[kWhistle] = whistle.b0;
+    bank->a1[kWhistle] = whistle.a1;
+    bank->a2[kWhistle] = whistle.a2;
   }
-  w.counter -= 1;
+  w.whistle = (0.45f * depth + 0.55f) * (0.52f * pow_unit((lfo + 1.0f) * 0.5f, 1.4f) + 0.28f);
+  w.counter = 32;
+}
+
+// The ramps in a fixed order, for the code that treats them alike.
+namespace ramp {
+enum Index : int {
+  kWeatherLayer, kWeatherVolume, kLofiGain, kMaster, kVolume, kHiss, kRoar, kWindGain, kLeafBed, kChimeGain, kAir,
+  kWindBase, kWindDepth, kWater, kOutdoor, kCount
+};
+}  // namespace ramp
+
+template <typename Engine>
+auto ramps_of(Engine& e) {
+  return std::array{&e.weather_layer, &e.weather_volume, &e.lofi_gain, &e.master, &e.volume,
+                    &e.hiss,          &e.roar,           &e.wind_gain, &e.leaf_bed, &e.chime_gain,
+                    &e.air,           &e.wind_base,      &e.wind_depth, &e.water, &e.outdoor};
+}
+
+// The silence rule, on any view of the ramps: zero(i) tells whether ramp i stands at 0 (current and target).
+template <typename Zero>
+bool silence_rule(Zero zero, bool voices_free) {
+  if (zero(ramp::kMaster) || zero(ramp::kVolume)) return true;
+  if (zero(ramp::kWeatherVolume) && zero(ramp::kLofiGain)) return true;
+  return zero(ramp::kWeatherLayer) && zero(ramp::kWater) && zero(ramp::kOutdoor) && voices_free && zero(ramp::kLofiGain);
 }
 
 }  // namespace
@@ -75,13 +103,15 @@ AudioEngine make_audio_engine(std::uint64_t seed, const NoiseGains& gains, const
   e.colour_gains = gains;
   e.lofi = make_lofi_player(clips);
   const float s = e.sample_rate;
-  for (ChannelFilters& c : e.channels) {
-    c.hiss_bp = bandpass_coefficients(5000.0f, 0.8f, s);
-    c.roar_bp = bandpass_coefficients(2500.0f, 0.5f, s);
-    c.whistle_bp = bandpass_coefficients(420.0f, 2.8f, s);
-    c.leaf_bp = bandpass_coefficients(2400.0f, 1.0f, s);
-    c.crackle_bp = bandpass_coefficients(3100.0f, 1.5f, s);
-    c.bubble_bp = bandpass_coefficients(420.0f, 1.4f, s);
+  for (Biquad4* bank : {&e.filters.left, &e.filters.right}) {
+    set_lane(*bank, kRoar, bandpass_coefficients(2500.0f, 0.5f, s));
+    set_lane(*bank, kHiss, bandpass_coefficients(5000.0f, 0.8f, s));
+    set_lane(*bank, kWhistle, bandpass_coefficients(420.0f, 2.8f, s));
+    set_lane(*bank, kLeaf, bandpass_coefficients(2400.0f, 1.0f, s));
+  }
+  for (int ch = 0; ch < 2; ++ch) {
+    set_lane(e.filters.transient, kCrackle + ch, bandpass_coefficients(3100.0f, 1.5f, s));
+    set_lane(e.filters.transient, kBubble + ch, bandpass_coefficients(420.0f, 1.4f, s));
   }
   return e;
 }
@@ -175,68 +205,82 @@ void audio_handle_event(AudioEngine& e, const AudioMessage& m) {
 }
 
 bool is_engine_silent(const AudioEngine& e) {
-  if (at_zero(e.master) || at_zero(e.volume)) return true;
-  if (at_zero(e.weather_volume) && at_zero(e.lofi_gain)) return true;
-  return at_zero(e.weather_layer) && at_zero(e.water) && at_zero(e.outdoor) && all_voices_free(e.voices) &&
-         at_zero(e.lofi_gain);
+  const auto ramps = ramps_of(e);
+  return silence_rule([&](int i) { return at_zero(*ramps[i]); }, all_voices_free(e.voices));
 }
 
-void audio_frame(AudioEngine& e, float& out_left, float& out_right) {
+namespace {
+
+// Frames are rendered in blocks that end where the wind retunes, so the wind's coefficients stand still
+// within a block. A block runs in passes, each over all its frames: the ramps; everything that draws from
+// the generator (thunder, lo-fi, noise, random triggers), frame by frame in the generator's order; the
+// filters, whose state runs from frame to frame; the voices, slot by slot; and the bed, the mix and the
+// soft limit, four frames at a time in vectors. Every value is computed with the same operations in the
+// same order as frame by frame; only independent work is reordered.
+constexpr std::size_t kBlockFrames = 32;
+
+struct BlockChannel {
+  float n[kBlockFrames];        // the channel's own noise
+  float m[kBlockFrames];        // the bed noise: partly the channel's, partly shared
+  float drop[kBlockFrames];     // drop amplitude
+  float crackle[kBlockFrames];  // crackle amplitude
+  float chime_phase[kBlockFrames];
+  float chime_amplitude[kBlockFrames];  // 0 where no chime sounds
+  float bubble_phase[kBlockFrames];
+  float bubble_amplitude[kBlockFrames];
+  float lofi[kBlockFrames];
+  float voice[kBlockFrames];  // the voices' sum
+  F4 band[kBlockFrames];      // the roar, hiss, whistle and leaf band-passes
+};
+
+// One block, frame by frame. The last group of four frames may run past the block's length on values of
+// an earlier block; those lanes are never written out.
+struct Block {
+  float ramp[ramp::kCount][kBlockFrames];  // each ramp after the frame's step
+  float thunder_rumble[kBlockFrames];
+  float thunder_crack[kBlockFrames];
+  float noise[kBlockFrames];  // the shared noise, the voices' input
+  BlockChannel channel[2];
+  F4 transient[kBlockFrames];  // the crackle and bubble band-passes
+  F4 lowpass[kBlockFrames];    // the wind and rumble low-passes
+  bool chimes = false;         // a chime sounded in the block
+  bool bubbles = false;        // there was water in the block
+};
+
+// A ramp's values after each of the next frames' steps; its state does not move. A ramp at its target
+// fills whole vectors (the arrays hold a whole block).
+void ramp_values(Ramp r, float* out, std::size_t frames) {
+  if (r.current == r.target) {
+    for (std::size_t f = 0; f < frames; f += 4) store4(out + f, splat4(r.current));
+  } else {
+    for (std::size_t f = 0; f < frames; ++f) out[f] = ramp_step(r);
+  }
+}
+
+// The frame-by-frame part of frame f: thunder, lo-fi, and every draw from the generator with what it
+// decides (drops, crackles, chimes, bubbles).
+void draw_frame(AudioEngine& e, Block& b, std::size_t f) {
   const float s = e.sample_rate;
-  const NoiseGains& g = e.colour_gains;
 
-  // 1. Wind control, every 32 frames.
-  wind_control(e);
-
-  // 2. Thunder.
   if (e.since_thunder < 1000000.0f) e.since_thunder += 1.0f / s;
-  float thunder_rumble = 0.0f, thunder_crack = 0.0f;
-  thunder_step(e, thunder_rumble, thunder_crack);
+  thunder_step(e, b.thunder_rumble[f], b.thunder_crack[f]);
 
-  // 3. Ramps and the levels made from them.
-  const float weather_layer = ramp_step(e.weather_layer);
-  const float weather_volume = ramp_step(e.weather_volume);
-  const float lofi_gain = ramp_step(e.lofi_gain);
-  const float master = ramp_step(e.master);
-  const float volume = ramp_step(e.volume);
-  const float hiss = ramp_step(e.hiss);
-  const float roar = ramp_step(e.roar);
-  const float wind_gain = ramp_step(e.wind_gain);
-  const float leaf_bed = ramp_step(e.leaf_bed);
-  const float chime_gain = ramp_step(e.chime_gain);
-  const float air = ramp_step(e.air);
-  ramp_step(e.wind_base);
-  ramp_step(e.wind_depth);
-  const float hiss_level = hiss * g[0];
-  const float roar_level = roar * g[1];
-  const float rumble_level = g[2] * wind_gain * e.wind.gust;
-  const float whistle_level = wind_gain * g[3] * e.wind.whistle;
-  const float leaf_level = (0.28f * e.wind.gust + 0.72f) * g[4] * leaf_bed;
-  const float crackle_level = leaf_bed;
-  const float air_level = 1.732f * air;
-  const float drop_level = hiss + roar;
-
-  // 4. The lo-fi pair.
   float lofi[2] = {0.0f, 0.0f};
-  if (lofi_gain > 0.0f) lofi_output_pair(e.lofi, lofi[0], lofi[1]);
+  if (b.ramp[ramp::kLofiGain][f] > 0.0f) lofi_output_pair(e.lofi, lofi[0], lofi[1]);
 
-  // 5. Shared noise and the voices on it.
-  float shared = 2.0f * rand_f32(e.rng) - 1.0f;
-  float voice[2] = {0.0f, 0.0f};
-  step_voices(e.voices, shared, s, voice[0], voice[1]);
-  shared *= 0.5477226f;
+  const float shared = 2.0f * rand_f32(e.rng) - 1.0f;
+  b.noise[f] = shared;
+  const float shared_bed = shared * 0.5477226f;
 
-  // 6. Animal ambience.
-  const float water = ramp_step(e.water);
-  const float outdoor = ramp_step(e.outdoor);
-
-  // 7. Each channel. The random triggers of the left channel, then of the right, draw in the order the
-  // generator is specified to be used; the filters, which draw nothing, then run for both channels side
-  // by side.
-  float n[2], d[2], cr[2], tone[2], bubble_tone[2], m[2];
+  const bool chimes = b.ramp[ramp::kChimeGain][f] > 0.0001f;
+  const bool wet = b.ramp[ramp::kWater][f] > 0.0001f;
+  // The left channel's draws, then the right's.
   for (int ch = 0; ch < 2; ++ch) {
     ChannelFilters& c = e.channels[ch];
-    n[ch] = 2.0f * rand_f32(e.rng) - 1.0f;
+    BlockChannel& out = b.channel[ch];
+    out.lofi[f] = lofi[ch];
+    const float n = 2.0f * rand_f32(e.rng) - 1.0f;
+    out.n[f] = n;
 
     if (e.drop_rate > 0.0f && rand_f32(e.rng) < e.drop_rate * 0.5f) {
       const float a = 0.3f + 0.7f * rand_f32(e.rng);
@@ -245,7 +289,7 @@ void audio_frame(AudioEngine& e, float& out_left, float& out_right) {
         c.drop.decay = std::exp(-1.0f / ((0.002f + 0.004f * rand_f32(e.rng)) * s));
       }
     }
-    d[ch] = c.drop.amplitude;
+    out.drop[f] = c.drop.amplitude;
     decay(c.drop);
 
     if (e.crackle_rate > 0.0f && rand_f32(e.rng) < e.crackle_rate * 0.5f) {
@@ -255,11 +299,12 @@ void audio_frame(AudioEngine& e, float& out_left, float& out_right) {
         c.crackle.decay = std::exp(-1.0f / ((0.018f + 0.037f * rand_f32(e.rng)) * s));
       }
     }
-    cr[ch] = c.crackle.amplitude;
+    out.crackle[f] = c.crackle.amplitude;
     decay(c.crackle);
 
-    tone[ch] = 0.0f;
-    if (chime_gain > 0.0001f) {
+    out.chime_amplitude[f] = 0.0f;
+    out.chime_phase[f] = 0.0f;
+    if (chimes) {
       Impulse& chime = c.chime;
       if (e.chime_rate > 0.0f && rand_f32(e.rng) < e.chime_rate * 0.5f && chime.amplitude < 0.08f) {
         const float q = rand_f32(e.rng);
@@ -270,63 +315,166 @@ void audio_frame(AudioEngine& e, float& out_left, float& out_right) {
       }
       if (chime.amplitude > 0.0001f) {
         chime.phase = advance_phase(chime.phase, kTwoPi * chime.frequency / s);
-        float sp, cp;
-        sincos_fast(chime.phase, sp, cp);
-        const float s2 = 2.0f * sp * cp;          // sin 2p
-        const float s3 = sp * (3.0f - 4.0f * sp * sp);  // sin 3p
-        tone[ch] = (0.65f * sp + 0.25f * s2 + 0.1f * s3) * chime.amplitude * 0.016f * chime_gain;
+        out.chime_phase[f] = chime.phase;
+        out.chime_amplitude[f] = chime.amplitude;
+        b.chimes = true;
         decay(chime);
       }
     }
 
-    m[ch] = 0.83666f * n[ch] + shared;
+    out.m[f] = 0.83666f * n + shared_bed;
 
-    bubble_tone[ch] = 0.0f;
-    if (water > 0.0001f) {
-      Impulse& b = c.bubble;
-      if (e.bubble_rate > 0.0f && rand_f32(e.rng) < e.bubble_rate * 0.5f && b.amplitude < 0.05f) {
-        b.amplitude = 0.35f + 0.55f * rand_f32(e.rng);
-        b.decay = std::exp(-1.0f / ((0.035f + 0.05f * rand_f32(e.rng)) * s));
-        b.frequency = 320.0f + 300.0f * rand_f32(e.rng);
-        b.phase = 0.0f;
+    out.bubble_amplitude[f] = 0.0f;
+    out.bubble_phase[f] = 0.0f;
+    if (wet) {
+      b.bubbles = true;
+      Impulse& bubble = c.bubble;
+      if (e.bubble_rate > 0.0f && rand_f32(e.rng) < e.bubble_rate * 0.5f && bubble.amplitude < 0.05f) {
+        bubble.amplitude = 0.35f + 0.55f * rand_f32(e.rng);
+        bubble.decay = std::exp(-1.0f / ((0.035f + 0.05f * rand_f32(e.rng)) * s));
+        bubble.frequency = 320.0f + 300.0f * rand_f32(e.rng);
+        bubble.phase = 0.0f;
       }
-      b.phase = advance_phase(b.phase, kTwoPi * b.frequency / s);
-      bubble_tone[ch] = sin_fast(b.phase) * b.amplitude * 0.045f;
-      decay(b);
+      bubble.phase = advance_phase(bubble.phase, kTwoPi * bubble.frequency / s);
+      out.bubble_phase[f] = bubble.phase;
+      out.bubble_amplitude[f] = bubble.amplitude;
+      decay(bubble);
     }
   }
-
-  F4 mix{0.0f, 0.0f, 0.0f, 0.0f};
-  for (int ch = 0; ch < 2; ++ch) {
-    ChannelFilters& c = e.channels[ch];
-    const float k = bandpass_process(c.crackle_bp, n[ch]);
-    const float bubbles = water > 0.0001f ? (bandpass_process(c.bubble_bp, m[ch]) * g[6] * 0.018f + bubble_tone[ch]) * water
-                                          : 0.0f;
-    const float w = two_pole_lowpass(c.wind_lp, m[ch], e.wind.lowpass);
-    const float outdoor_term = outdoor > 0.0001f ? w * g[2] * 0.01f * outdoor : 0.0f;
-    const float bed = bandpass_process(c.roar_bp, m[ch]) * roar_level + bandpass_process(c.hiss_bp, m[ch]) * hiss_level +
-                      w * rumble_level + bandpass_process(c.whistle_bp, m[ch]) * whistle_level +
-                      bandpass_process(c.leaf_bp, m[ch]) * leaf_level + k * cr[ch] * crackle_level * 4.5f + tone[ch] +
-                      air_level * n[ch] + n[ch] * d[ch] * drop_level * 1.5f +
-                      two_pole_lowpass(c.rumble_lp, m[ch], e.rumble_coefficient) * thunder_rumble + n[ch] * thunder_crack;
-    mix[ch] = ((bed * weather_layer + bubbles + outdoor_term + voice[ch]) * weather_volume +
-               lofi[ch] * lofi_gain * 0.42f) *
-              master * volume;
-  }
-  const F4 y = soft_limit4(mix);
-  out_left = std::isfinite(y[0]) ? y[0] : 0.0f;
-  out_right = std::isfinite(y[1]) ? y[1] : 0.0f;
 }
 
-void render_audio(AudioEngine& e, float* interleaved, std::size_t frames) {
-  for (std::size_t i = 0; i < frames; ++i) {
-    if (is_engine_silent(e)) {
-      interleaved[2 * i] = 0.0f;
-      interleaved[2 * i + 1] = 0.0f;
-      e.thunder.active = false;
-    } else {
-      audio_frame(e, interleaved[2 * i], interleaved[2 * i + 1]);
+// Every filter of both channels, frame by frame; the bubble band-passes run only while there is water.
+void filter_block(AudioEngine& e, Block& b, std::size_t frames) {
+  BedFilters& bank = e.filters;
+  const I4 all{-1, -1, -1, -1};
+  const I4 no_bubbles{-1, -1, 0, 0};
+  const F4 k{e.wind.lowpass, e.wind.lowpass, e.rumble_coefficient, e.rumble_coefficient};
+  const BlockChannel& l = b.channel[0];
+  const BlockChannel& r = b.channel[1];
+  for (std::size_t f = 0; f < frames; ++f) {
+    const bool wet = b.ramp[ramp::kWater][f] > 0.0001f;
+    b.channel[0].band[f] = bandpass_process4(bank.left, splat4(l.m[f]));
+    b.channel[1].band[f] = bandpass_process4(bank.right, splat4(r.m[f]));
+    b.transient[f] = bandpass_process4(bank.transient, F4{l.n[f], r.n[f], l.m[f], r.m[f]}, wet ? all : no_bubbles);
+    b.lowpass[f] = two_pole_lowpass4(bank.lowpass, F4{l.m[f], r.m[f], l.m[f], r.m[f]}, k);
+  }
+}
+
+// The bed, the mix and the soft limit, four frames to a vector; writes the block's frames interleaved.
+void mix_block(const AudioEngine& e, const Block& b, std::size_t frames, float* out) {
+  const NoiseGains& g = e.colour_gains;
+  const float gust = e.wind.gust;
+  const float whistle = e.wind.whistle;
+  const float leaf_gust = (0.28f * gust + 0.72f) * g[4];
+  const F4 zero{};
+  for (std::size_t f = 0; f < frames; f += 4) {
+    auto at = [f](const float* a) { return load4(a + f); };
+    const F4 hiss = at(b.ramp[ramp::kHiss]), roar = at(b.ramp[ramp::kRoar]), wind_gain = at(b.ramp[ramp::kWindGain]);
+    const F4 leaf_bed = at(b.ramp[ramp::kLeafBed]), water = at(b.ramp[ramp::kWater]), outdoor = at(b.ramp[ramp::kOutdoor]);
+    const F4 hiss_level = hiss * g[0];
+    const F4 roar_level = roar * g[1];
+    const F4 rumble_level = g[2] * wind_gain * gust;
+    const F4 whistle_level = wind_gain * g[3] * whistle;
+    const F4 leaf_level = leaf_gust * leaf_bed;
+    const F4 crackle_level = leaf_bed;
+    const F4 air_level = 1.732f * at(b.ramp[ramp::kAir]);
+    const F4 drop_level = hiss + roar;
+    const F4 chime_gain = at(b.ramp[ramp::kChimeGain]);
+    const I4 wet = water > 0.0001f;
+    const I4 outside = outdoor > 0.0001f;
+    const F4 thunder_rumble = at(b.thunder_rumble), thunder_crack = at(b.thunder_crack);
+    F4 transient[4], lowpass[4];
+    transpose4(b.transient + f, transient);
+    transpose4(b.lowpass + f, lowpass);
+    F4 mix[2];
+    for (int ch = 0; ch < 2; ++ch) {
+      const BlockChannel& c = b.channel[ch];
+      F4 band[4];
+      transpose4(c.band + f, band);
+      const F4 n = at(c.n);
+
+      // The sines run only in blocks where a chime or bubble sounds; elsewhere their terms are +0.
+      F4 tone = zero;
+      if (b.chimes) {
+        const F4 chime_amplitude = at(c.chime_amplitude);
+        F4 sp, cp;
+        sincos_fast4(at(c.chime_phase), sp, cp);
+        const F4 s2 = 2.0f * sp * cp;                // sin 2p
+        const F4 s3 = sp * (3.0f - 4.0f * sp * sp);  // sin 3p
+        tone = keep4(chime_amplitude > 0.0f,
+                     (0.65f * sp + 0.25f * s2 + 0.1f * s3) * chime_amplitude * 0.016f * chime_gain);
+      }
+      F4 bubbles = zero;
+      if (b.bubbles) {
+        const F4 bubble_tone = sin_fast4(at(c.bubble_phase)) * at(c.bubble_amplitude) * 0.045f;
+        bubbles = keep4(wet, (transient[kBubble + ch] * g[6] * 0.018f + bubble_tone) * water);
+      }
+
+      const F4 w = lowpass[kWindLowpass + ch];
+      const F4 outdoor_term = keep4(outside, w * g[2] * 0.01f * outdoor);
+      const F4 bed = band[kRoar] * roar_level + band[kHiss] * hiss_level + w * rumble_level +
+                     band[kWhistle] * whistle_level + band[kLeaf] * leaf_level +
+                     transient[kCrackle + ch] * at(c.crackle) * crackle_level * 4.5f + tone + air_level * n +
+                     n * at(c.drop) * drop_level * 1.5f + lowpass[kRumbleLowpass + ch] * thunder_rumble +
+                     n * thunder_crack;
+      mix[ch] = ((bed * at(b.ramp[ramp::kWeatherLayer]) + bubbles + outdoor_term + at(c.voice)) * at(b.ramp[ramp::kWeatherVolume]) +
+                 at(c.lofi) * at(b.ramp[ramp::kLofiGain]) * 0.42f) *
+                at(b.ramp[ramp::kMaster]) * at(b.ramp[ramp::kVolume]);
     }
+    // Interleaved: frames f and f + 1, then f + 2 and f + 3.
+    const std::size_t samples = 2 * std::min<std::size_t>(4, frames - f);
+    const F4 pairs[2] = {__builtin_shufflevector(mix[0], mix[1], 0, 4, 1, 5),
+                         __builtin_shufflevector(mix[0], mix[1], 2, 6, 3, 7)};
+    for (std::size_t half = 0; half < 2 && 4 * half < samples; ++half) {
+      const F4 y = soft_limit4(pairs[half]);
+      store4(out + 2 * f + 4 * half, keep4(finite4(y), y), std::min<std::size_t>(4, samples - 4 * half));
+    }
+  }
+}
+
+}  // namespace
+
+void render_audio(AudioEngine& e, float* interleaved, std::size_t frames) {
+  Block b{};
+  const auto ramps = ramps_of(e);
+  for (std::size_t done = 0; done < frames;) {
+    if (is_engine_silent(e)) {
+      // Nothing changes while the engine is silent, so the rest of the call is silence.
+      std::fill(interleaved + 2 * done, interleaved + 2 * frames, 0.0f);
+      e.thunder.active = false;
+      return;
+    }
+    if (e.wind.counter == 0) wind_retune(e);
+    const std::size_t limit = std::min<std::size_t>(frames - done, e.wind.counter);
+    for (int i = 0; i < ramp::kCount; ++i) ramp_values(*ramps[i], b.ramp[i], limit);
+
+    // The block ends early where the engine falls silent: the ramps reach 0, or the last voice ends. Only
+    // ramps heading for 0 can get there, so most blocks skip the search.
+    std::size_t n = limit;
+    if (silence_rule([&](int i) { return ramps[i]->target == 0.0f; }, true)) {
+      std::size_t voices_free_from = 0;
+      for (const SoundVoice& v : e.voices)
+        if (v.kind != kFreeVoice)
+          voices_free_from = std::max(voices_free_from, voice_frames_left(v, e.sample_rate, limit) + 1);
+      for (std::size_t f = 1; f < limit; ++f) {
+        auto zero = [&](int i) { return b.ramp[i][f - 1] == 0.0f && ramps[i]->target == 0.0f; };
+        if (silence_rule(zero, f >= voices_free_from)) {
+          n = f;
+          break;
+        }
+      }
+    }
+    for (int i = 0; i < ramp::kCount; ++i) ramps[i]->current = b.ramp[i][n - 1];
+
+    b.chimes = b.bubbles = false;
+    for (std::size_t f = 0; f < n; ++f) draw_frame(e, b, f);
+    filter_block(e, b, n);
+    for (BlockChannel& c : b.channel)
+      for (std::size_t f = 0; f < n; f += 4) store4(c.voice + f, F4{});
+    render_voices(e.voices, b.noise, n, e.sample_rate, b.channel[0].voice, b.channel[1].voice);
+    mix_block(e, b, n, interleaved + 2 * done);
+    e.wind.counter -= static_cast<std::uint32_t>(n);
+    done += n;
   }
 }
 

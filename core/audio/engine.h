@@ -38,19 +38,27 @@ struct Impulse {
   float frequency = 0.0f;
 };
 
+// A channel's random sounds. Its filters live in BedFilters, beside the other channel's.
 struct ChannelFilters {
-  TwoPoleLowpass wind_lp;
-  TwoPoleLowpass rumble_lp;
-  Biquad hiss_bp;
-  Biquad roar_bp;
-  Biquad whistle_bp;
-  Biquad leaf_bp;
-  Biquad crackle_bp;
-  Biquad bubble_bp;
   Impulse drop;
   Impulse crackle;
   Impulse bubble{0.0f, 0.0f, 0.0f, 440.0f};
   Impulse chime{0.0f, 0.0f, 0.0f, 880.0f};
+};
+
+// The band-passes and low-passes of both channels, four to a vector, so one frame runs them all in a few
+// vector operations. Lanes of `left` and `right`: the kRoar, kHiss, kWhistle and kLeaf band-passes of that
+// channel, on its bed noise. Lanes of `transient`: kCrackle + channel on the channel's own noise, kBubble +
+// channel on the bed noise. Lanes of `lowpass`: kWindLowpass + channel and kRumbleLowpass + channel.
+enum BedLane : int { kRoar = 0, kHiss = 1, kWhistle = 2, kLeaf = 3 };
+enum TransientLane : int { kCrackle = 0, kBubble = 2 };
+enum LowpassLane : int { kWindLowpass = 0, kRumbleLowpass = 2 };
+
+struct BedFilters {
+  Biquad4 left;
+  Biquad4 right;
+  Biquad4 transient;
+  TwoPoleLowpass4 lowpass;
 };
 
 struct WindControl {
@@ -72,6 +80,7 @@ struct AudioEngine {
   VoiceSlots voices;
   Rng rng;
   std::array<ChannelFilters, 2> channels;
+  BedFilters filters;
   float sample_rate = kSampleRate;
   Ramp master;
   Ramp weather_layer;
@@ -114,11 +123,8 @@ void audio_handle_event(AudioEngine& e, const AudioMessage& m);
 // True when nothing can be heard: the thread then writes zeros and may end.
 bool is_engine_silent(const AudioEngine& e);
 
-// One stereo sample frame (the engine must not be silent for the result to mean anything).
-void audio_frame(AudioEngine& e, float& left, float& right);
-
 // Renders interleaved stereo frames as the audio thread does: zeros (and no thunder) while the engine is
-// silent, else one synthesised frame each.
+// silent, else one synthesised frame each. How a stretch of sound is split into calls changes no sample.
 void render_audio(AudioEngine& e, float* interleaved, std::size_t frames);
 
 // Thunder: a request raised by a flash (mode 1), the per-frame schedule and envelope, and the start.

@@ -1,6 +1,8 @@
 #pragma once
 // Four-lane forms of exp_fast, log_fast, sin_fast and sincos_fast (fastmath.h), lane by lane the same
-// values: the four voice slots share one call. Uses the compilers' vector extension (GCC and Clang).
+// values: four frames of a voice share one call. Uses the compilers' vector extension (GCC and Clang),
+// which is SSE2 on x86-64.
+#include <cstddef>
 #include <cstdint>
 
 namespace velta {
@@ -44,6 +46,37 @@ inline F4 cos_poly(F4 r) {
 }
 
 }  // namespace fast4_detail
+
+inline F4 splat4(float v) { return fast4_detail::splat(v); }
+// Lanes of a where the mask is set, else lanes of b.
+inline F4 select4(I4 mask, F4 a, F4 b) { return fast4_detail::select(mask, a, b); }
+inline F4 load4(const float* p) {
+  F4 v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store4(float* p, F4 v, std::size_t lanes = 4) { __builtin_memcpy(p, &v, lanes * sizeof(float)); }
+
+// Four vectors of four lanes, rows to columns: out[k][j] = in[j][k].
+inline void transpose4(const F4* in, F4* out) {
+  const F4 t0 = __builtin_shufflevector(in[0], in[1], 0, 4, 1, 5);
+  const F4 t1 = __builtin_shufflevector(in[0], in[1], 2, 6, 3, 7);
+  const F4 t2 = __builtin_shufflevector(in[2], in[3], 0, 4, 1, 5);
+  const F4 t3 = __builtin_shufflevector(in[2], in[3], 2, 6, 3, 7);
+  out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// Lanes of v where the mask is set, else +0 (select4(mask, v, 0) in one operation).
+inline F4 keep4(I4 mask, F4 v) { return fast4_detail::bits_to_f4(fast4_detail::f4_to_bits(v) & (U4)mask); }
+
+// The lanes that are neither infinite nor NaN (a NaN compares false).
+inline I4 finite4(F4 x) {
+  const F4 magnitude = fast4_detail::bits_to_f4(fast4_detail::f4_to_bits(x) & U4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
+  return magnitude < splat4(__builtin_huge_valf());
+}
 
 inline F4 sin_fast4(F4 x) {
   U4 odd;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/audio/fast4.h"
 #include "core/audio/fastmath.h"
@@ -43,7 +44,7 @@ constexpr VoiceRow kLeafShed = {6, 1950, 1.15f, 3200, 1.35f, 0.48f, 0.35f};
 
 enum Uses : std::uint8_t { kA = 1, kB = 2, kTone = 4 };
 
-std::uint8_t kind_uses(std::uint8_t kind) {
+constexpr std::uint8_t kind_uses(std::uint8_t kind) {
   switch (kind) {
     case 7: return kA | kTone;
     case 12: return kA | kTone;
@@ -56,7 +57,7 @@ std::uint8_t kind_uses(std::uint8_t kind) {
 }
 
 // The tone frequency of a kind at t (0..1 of its duration).
-float tone_frequency(std::uint8_t kind, float t) {
+[[gnu::always_inline]] inline float tone_frequency(std::uint8_t kind, float t) {
   switch (kind) {
     case 1: return 340.0f + 220.0f * t;
     case 2: return 135.0f - 83.0f * std::min(t, 0.6f) / 0.6f;
@@ -84,8 +85,8 @@ float tone_frequency(std::uint8_t kind, float t) {
 }
 
 // The parts of a kind's sample that need an exponential or a sine: its envelope base^exponent and its one
-// extra sine (a tremolo or a second partial). Worked out for all slots first, so the costly functions of
-// the four slots run side by side.
+// extra sine (a tremolo or a second partial). Worked out for four frames first, so the costly functions of
+// the four frames run side by side in one vector call.
 struct Shape {
   float base = 0.0f;
   float exponent = 1.0f;
@@ -94,7 +95,7 @@ struct Shape {
 
 constexpr float kPi = 3.14159265f;
 
-Shape shape_of(std::uint8_t kind, float t, float age, float p) {
+[[gnu::always_inline]] inline Shape shape_of(std::uint8_t kind, float t, float age, float p) {
   const float e = 1.0f - t;
   switch (kind) {
     case 0: return {e, 2.0f, 42.0f * t};
@@ -119,7 +120,7 @@ Shape shape_of(std::uint8_t kind, float t, float age, float p) {
 
 // The sample of a kind: a and b the filtered noises, sp, s2, s3 sin p, sin 2p, sin 3p, env and sine the
 // shape's envelope and extra sine.
-float sample_of(std::uint8_t kind, float t, float a, float b, float sp, float s2, float s3, float env, float sine) {
+[[gnu::always_inline]] inline float sample_of(std::uint8_t kind, float t, float a, float b, float sp, float s2, float s3, float env, float sine) {
   const float e = 1.0f - t;
   auto in = [t](float x) { return std::min(t / x, 1.0f); };
   switch (kind) {
@@ -186,58 +187,111 @@ void add_sound_voice(VoiceSlots& slots, const SoundVoice& voice) {
   slots[pick] = voice;
 }
 
-void step_voices(VoiceSlots& slots, float noise, float sample_rate, float& left, float& right) {
+namespace {
+
+// One frame's sequential part of a voice of kind K: its age, its noise filters and its phase, each of
+// which needs the frame before.
+struct VoiceFrame {
+  float t = 0.0f;
+  float a = 0.0f;
+  float b = 0.0f;
+  float phase = 0.0f;
+  Shape shape;
+};
+
+template <std::uint8_t K>
+[[gnu::always_inline]] inline VoiceFrame voice_frame(SoundVoice& v, float noise, float dt) {
+  constexpr std::uint8_t uses = kind_uses(K);
+  VoiceFrame f;
+  v.age += dt;
+  f.t = v.age / v.duration;
+  if (uses & kA) f.a = bandpass_process(v.filter_a, noise);
+  if (uses & kB) f.b = bandpass_process(v.filter_b, noise);
+  if (uses & kTone) v.phase = advance_phase(v.phase, kTwoPi * tone_frequency(K, f.t) * dt);
+  f.phase = v.phase;
+  f.shape = shape_of(K, f.t, v.age, v.phase);
+  return f;
+}
+
+// Up to four frames (lanes) of a voice: the sequential parts frame by frame, then the envelope and the sines
+// of the four frames in one vector call, then the samples. Called with lanes 4 the lane checks fold away.
+template <std::uint8_t K>
+[[gnu::always_inline]] inline void voice_frames(SoundVoice& v, const float* noise, std::size_t lanes, float dt,
+                                                float to_left, float to_right, float* left, float* right) {
+  const VoiceFrame f[4] = {voice_frame<K>(v, noise[0], dt),
+                           lanes > 1 ? voice_frame<K>(v, noise[1], dt) : VoiceFrame{},
+                           lanes > 2 ? voice_frame<K>(v, noise[2], dt) : VoiceFrame{},
+                           lanes > 3 ? voice_frame<K>(v, noise[3], dt) : VoiceFrame{}};
+  const F4 env = pow_unit4(F4{f[0].shape.base, f[1].shape.base, f[2].shape.base, f[3].shape.base},
+                           F4{f[0].shape.exponent, f[1].shape.exponent, f[2].shape.exponent, f[3].shape.exponent});
+  const F4 sine = sin_fast4(F4{f[0].shape.sine_arg, f[1].shape.sine_arg, f[2].shape.sine_arg, f[3].shape.sine_arg});
+  F4 sp, cp;
+  sincos_fast4(F4{f[0].phase, f[1].phase, f[2].phase, f[3].phase}, sp, cp);
+  const F4 s2 = 2.0f * sp * cp;                // sin 2p
+  const F4 s3 = sp * (3.0f - 4.0f * sp * sp);  // sin 3p
+  for (std::size_t j = 0; j < 4; ++j) {
+    if (j >= lanes) break;
+    const float u = sample_of(K, f[j].t, f[j].a, f[j].b, sp[j], s2[j], s3[j], env[j], sine[j]);
+    left[j] += u * to_left;
+    right[j] += u * to_right;
+  }
+}
+
+// `frames` frames of one busy voice of kind K, none of them its last (see voice_frames_left). Instantiated
+// once per kind, so every kind's loop is free of the switches above.
+template <std::uint8_t K>
+void run_voice(SoundVoice& slot, const float* noise, std::size_t frames, float dt, float* left, float* right) {
+  SoundVoice v = slot;  // a local copy can stay in registers: the arrays cannot alias it
+  const float to_left = std::clamp(1.0f - v.pan, 0.4f, 1.3f);
+  const float to_right = std::clamp(1.0f + v.pan, 0.4f, 1.3f);
+  std::size_t i = 0;
+  for (; i + 4 <= frames; i += 4) voice_frames<K>(v, noise + i, 4, dt, to_left, to_right, left + i, right + i);
+  if (i < frames) voice_frames<K>(v, noise + i, frames - i, dt, to_left, to_right, left + i, right + i);
+  slot = v;
+}
+
+constexpr std::uint8_t kKinds = 21;
+using VoiceRunner = void (*)(SoundVoice&, const float*, std::size_t, float, float*, float*);
+
+// Indexed by kind; the last entry serves a kind outside the table (it sounds as silence).
+template <std::size_t... K>
+constexpr std::array<VoiceRunner, sizeof...(K)> runners(std::index_sequence<K...>) {
+  return {&run_voice<static_cast<std::uint8_t>(K)>...};
+}
+constexpr auto kRunners = runners(std::make_index_sequence<kKinds + 1>());
+
+}  // namespace
+
+std::size_t voice_frames_left(const SoundVoice& voice, float sample_rate, std::size_t limit) {
+  if (voice.kind == kFreeVoice) return 0;
   const float dt = 1.0f / sample_rate;
-  bool busy[kVoiceSlots];
-  float t[kVoiceSlots], a[kVoiceSlots], b[kVoiceSlots], env[kVoiceSlots], sine[kVoiceSlots];
-  float sp[kVoiceSlots], s2[kVoiceSlots], s3[kVoiceSlots];
-  Shape shape[kVoiceSlots];
-  for (std::size_t i = 0; i < kVoiceSlots; ++i) {
-    SoundVoice& v = slots[i];
-    busy[i] = false;
+  float age = voice.age;
+  std::size_t n = 0;
+  while (n < limit) {
+    age += dt;
+    if (age >= voice.duration) break;
+    ++n;
+  }
+  return n;
+}
+
+void render_voices(VoiceSlots& slots, const float* noise, std::size_t frames, float sample_rate, float* left,
+                   float* right) {
+  const float dt = 1.0f / sample_rate;
+  // Slot by slot: every frame's sums still add the slots in slot order.
+  for (SoundVoice& v : slots) {
     if (v.kind == kFreeVoice) continue;
-    v.age += dt;
-    if (v.age >= v.duration) {
+    const std::size_t sounding = voice_frames_left(v, sample_rate, frames);
+    kRunners[std::min<std::size_t>(v.kind, kKinds)](v, noise, sounding, dt, left, right);
+    if (sounding < frames) {
+      v.age += dt;
       v.kind = kFreeVoice;
-      continue;
     }
-    busy[i] = true;
-    t[i] = v.age / v.duration;
-    const std::uint8_t uses = kind_uses(v.kind);
-    a[i] = (uses & kA) ? bandpass_process(v.filter_a, noise) : 0.0f;
-    b[i] = (uses & kB) ? bandpass_process(v.filter_b, noise) : 0.0f;
-    if (uses & kTone) v.phase = advance_phase(v.phase, kTwoPi * tone_frequency(v.kind, t[i]) * dt);
-    shape[i] = shape_of(v.kind, t[i], v.age, v.phase);
   }
-  if (!(busy[0] || busy[1] || busy[2] || busy[3])) return;
-  // The costly functions, for the four slots at once.
-  F4 base, exponent, sine_arg, phase;
-  for (std::size_t i = 0; i < kVoiceSlots; ++i) {
-    base[i] = busy[i] ? shape[i].base : 0.0f;
-    exponent[i] = shape[i].exponent;
-    sine_arg[i] = busy[i] ? shape[i].sine_arg : 0.0f;
-    phase[i] = busy[i] ? slots[i].phase : 0.0f;
-  }
-  const F4 env4 = pow_unit4(base, exponent);
-  const F4 sine4 = sin_fast4(sine_arg);
-  F4 sp4, cp4;
-  sincos_fast4(phase, sp4, cp4);
-  const F4 s24 = 2.0f * sp4 * cp4;
-  const F4 s34 = sp4 * (3.0f - 4.0f * sp4 * sp4);
-  for (std::size_t i = 0; i < kVoiceSlots; ++i) {
-    env[i] = env4[i];
-    sine[i] = sine4[i];
-    sp[i] = sp4[i];
-    s2[i] = s24[i];
-    s3[i] = s34[i];
-  }
-  for (std::size_t i = 0; i < kVoiceSlots; ++i) {
-    if (!busy[i]) continue;
-    const SoundVoice& v = slots[i];
-    const float u = sample_of(v.kind, t[i], a[i], b[i], sp[i], s2[i], s3[i], env[i], sine[i]);
-    left += u * std::clamp(1.0f - v.pan, 0.4f, 1.3f);
-    right += u * std::clamp(1.0f + v.pan, 0.4f, 1.3f);
-  }
+}
+
+void step_voices(VoiceSlots& slots, float noise, float sample_rate, float& left, float& right) {
+  render_voices(slots, &noise, 1, sample_rate, &left, &right);
 }
 
 bool all_voices_free(const VoiceSlots& slots) {

@@ -2,6 +2,7 @@
 // One-shot voices: every sound event of a frame plays one short synthesised sound (band-passed noise and
 // mostly a swept tone under an envelope), panned at random; four slots sound at once.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -35,6 +36,15 @@ void add_sound_voice(VoiceSlots& slots, const SoundVoice& voice);
 
 // One sample frame of every busy slot on the shared noise value; adds the panned sums to left and right.
 void step_voices(VoiceSlots& slots, float noise, float sample_rate, float& left, float& right);
+
+// The same for `frames` frames at once: frame i runs on noise[i] and adds to left[i] and right[i]. The samples
+// are those of as many step_voices calls.
+void render_voices(VoiceSlots& slots, const float* noise, std::size_t frames, float sample_rate, float* left,
+                   float* right);
+
+// How many of the next frames a voice still sounds, at most limit (0 for a free slot): every frame ages it
+// first, and the frame in which it reaches its duration adds nothing and frees the slot.
+std::size_t voice_frames_left(const SoundVoice& voice, float sample_rate, std::size_t limit);
 
 bool all_voices_free(const VoiceSlots& slots);
 
