@@ -56,6 +56,12 @@ inline F4 load4(const float* p) {
   return v;
 }
 inline void store4(float* p, F4 v, std::size_t lanes = 4) { __builtin_memcpy(p, &v, lanes * sizeof(float)); }
+// The first `lanes` floats at p, the other lanes 0.
+inline F4 load_lanes4(const float* p, std::size_t lanes) {
+  F4 v{};
+  __builtin_memcpy(&v, p, lanes * sizeof(float));
+  return v;
+}
 
 // Four vectors of four lanes, rows to columns: out[k][j] = in[j][k].
 inline void transpose4(const F4* in, F4* out) {
@@ -67,6 +73,13 @@ inline void transpose4(const F4* in, F4* out) {
   out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
   out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
   out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// Lane by lane std::min(x, c), std::max(x, c) and std::fabs(x).
+inline F4 min4(F4 x, float c) { return fast4_detail::select(splat4(c) < x, splat4(c), x); }
+inline F4 max4(F4 x, float c) { return fast4_detail::select(x < splat4(c), splat4(c), x); }
+inline F4 abs4(F4 x) {
+  return fast4_detail::bits_to_f4(fast4_detail::f4_to_bits(x) & U4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
 }
 
 // Lanes of v where the mask is set, else +0 (select4(mask, v, 0) in one operation).

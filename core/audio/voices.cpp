@@ -56,109 +56,176 @@ constexpr std::uint8_t kind_uses(std::uint8_t kind) {
   }
 }
 
+// The formulas below work on four frames of one voice at once, lane by lane the same operations as on one
+// frame (choose4 stands for ?:, min4 and max4 for std::min and std::max with a constant).
+F4 choose4(I4 mask, F4 a, F4 b) { return select4(mask, a, b); }
+F4 choose4(I4 mask, float a, F4 b) { return select4(mask, splat4(a), b); }
+F4 choose4(I4 mask, F4 a, float b) { return select4(mask, a, splat4(b)); }
+F4 choose4(I4 mask, float a, float b) { return select4(mask, splat4(a), splat4(b)); }
+
 // The tone frequency of a kind at t (0..1 of its duration).
-[[gnu::always_inline]] inline float tone_frequency(std::uint8_t kind, float t) {
+[[gnu::always_inline]] inline F4 tone_frequency(std::uint8_t kind, F4 t) {
   switch (kind) {
     case 1: return 340.0f + 220.0f * t;
-    case 2: return 135.0f - 83.0f * std::min(t, 0.6f) / 0.6f;
+    case 2: return 135.0f - 83.0f * min4(t, 0.6f) / 0.6f;
     case 3: return 250.0f + 240.0f * t;
     case 7: return 340.0f + 480.0f * t;
     case 8: return 260.0f + 360.0f * t;
     case 10: return 145.0f - 55.0f * t;
     case 11: return 660.0f + 198.0f * t;
     case 12: {
-      const float v = t < 0.45f ? t / 0.45f : (t > 0.55f ? (t - 0.55f) / 0.45f : 0.0f);
-      return t < 0.5f ? 2250.0f + 1350.0f * v : 2750.0f + 1100.0f * (1.0f - 0.6f * v);
+      const F4 v = choose4(t < 0.45f, t / 0.45f, choose4(t > 0.55f, (t - 0.55f) / 0.45f, 0.0f));
+      return choose4(t < 0.5f, 2250.0f + 1350.0f * v, 2750.0f + 1100.0f * (1.0f - 0.6f * v));
     }
     case 15: return 880.0f + 440.0f * t;
-    case 16: return t < 0.32f ? 620.0f + 280.0f * t / 0.32f : 900.0f - 380.0f * (t - 0.32f) / 0.68f;
-    case 17: return 108.0f;
+    case 16: return choose4(t < 0.32f, 620.0f + 280.0f * t / 0.32f, 900.0f - 380.0f * (t - 0.32f) / 0.68f);
+    case 17: return splat4(108.0f);
     case 18: {
-      const float u = t < 0.38f ? t / 0.38f : (t > 0.5f ? 2.0f * (t - 0.5f) : 0.0f);
-      const float base = t > 0.5f ? 195.0f : 165.0f;
+      const F4 u = choose4(t < 0.38f, t / 0.38f, choose4(t > 0.5f, 2.0f * (t - 0.5f), 0.0f));
+      const F4 base = choose4(t > 0.5f, 195.0f, 165.0f);
       return base + 125.0f * u;
     }
     case 19: return 660.0f + 380.0f * t;
     case 20: return 420.0f + 340.0f * (1.0f - t);
-    default: return 0.0f;
+    default: return F4{};
   }
 }
 
 // The parts of a kind's sample that need an exponential or a sine: its envelope base^exponent and its one
-// extra sine (a tremolo or a second partial). Worked out for four frames first, so the costly functions of
-// the four frames run side by side in one vector call.
+// extra sine (a tremolo or a second partial).
 struct Shape {
-  float base = 0.0f;
+  F4 base{};
   float exponent = 1.0f;
-  float sine_arg = 0.0f;
+  F4 sine_arg{};
 };
 
 constexpr float kPi = 3.14159265f;
 
-[[gnu::always_inline]] inline Shape shape_of(std::uint8_t kind, float t, float age, float p) {
-  const float e = 1.0f - t;
+[[gnu::always_inline]] inline Shape shape_of(std::uint8_t kind, F4 t, F4 age, F4 p) {
+  const F4 e = 1.0f - t;
+  const F4 none{};
   switch (kind) {
     case 0: return {e, 2.0f, 42.0f * t};
-    case 2: return {e, 1.6f, 0.0f};
+    case 2: return {e, 1.6f, none};
     case 4: return {e, 1.7f, 55.0f * t};
     case 5: return {e, 1.4f, 4.0f * kPi * t - 0.8f};
     case 6: return {e, 1.3f, 7.0f * kPi * t};
-    case 9: return {e, 1.4f, 0.0f};
+    case 9: return {e, 1.4f, none};
     case 11: return {e, 1.65f, 1.5f * p};
-    case 12: return {1.0f - (t < 0.45f ? t / 0.45f : (t > 0.55f ? (t - 0.55f) / 0.45f : 0.0f)), 1.8f, 0.0f};
+    case 12: return {1.0f - choose4(t < 0.45f, t / 0.45f, choose4(t > 0.55f, (t - 0.55f) / 0.45f, 0.0f)), 1.8f, none};
     case 13: return {e, 1.3f, 6.0f * kPi * t};
     case 14: return {e, 1.5f, 9.0f * kPi * t};
     case 15: return {e, 1.9f, 1.5f * p};
-    case 16: return {e, 1.35f, 0.0f};
+    case 16: return {e, 1.35f, none};
     case 17: return {e, 1.2f, kTwoPi * 26.0f * age};
-    case 18: return {1.0f - (t < 0.38f ? t / 0.38f : (t > 0.5f ? 2.0f * (t - 0.5f) : 0.0f)), 1.5f, 0.0f};
+    case 18: return {1.0f - choose4(t < 0.38f, t / 0.38f, choose4(t > 0.5f, 2.0f * (t - 0.5f), 0.0f)), 1.5f, none};
     case 19: return {e, 1.8f, 1.5f * p};
-    case 20: return {e, 1.4f, 0.0f};
-    default: return {e, 2.0f, 0.0f};  // kinds 1, 3, 7, 8, 10: e squared
+    case 20: return {e, 1.4f, none};
+    default: return {e, 2.0f, none};  // kinds 1, 3, 7, 8, 10: e squared
   }
 }
 
 // The sample of a kind: a and b the filtered noises, sp, s2, s3 sin p, sin 2p, sin 3p, env and sine the
 // shape's envelope and extra sine.
-[[gnu::always_inline]] inline float sample_of(std::uint8_t kind, float t, float a, float b, float sp, float s2, float s3, float env, float sine) {
-  const float e = 1.0f - t;
-  auto in = [t](float x) { return std::min(t / x, 1.0f); };
+[[gnu::always_inline]] inline F4 sample_of(std::uint8_t kind, F4 t, F4 a, F4 b, F4 sp, F4 s2, F4 s3, F4 env, F4 sine) {
+  const F4 e = 1.0f - t;
+  auto in = [t](float x) { return min4(t / x, 1.0f); };
   switch (kind) {
-    case 0: return (0.62f * a + 0.48f * b) * 0.55f * env * in(0.12f) * (0.65f + 0.35f * std::fabs(sine));
+    case 0: return (0.62f * a + 0.48f * b) * 0.55f * env * in(0.12f) * (0.65f + 0.35f * abs4(sine));
     case 1: return (0.18f * e * e * e * sp + 0.55f * (0.7f * a + 0.25f * b)) * env * in(0.1f);
     case 2: return (0.28f * e * e * e * sp + 0.62f * (0.68f * a + 0.4f * b)) * env * in(0.06f);
     case 3: return (0.45f * (0.28f * a + 0.22f * b) + 0.22f * sp) * env * in(0.1f);
-    case 4: return (0.6f * a + 0.45f * b) * 0.52f * env * in(0.1f) * (0.55f + 0.45f * std::fabs(sine));
-    case 5: return (0.65f * a + 0.35f * b) * 0.62f * env * in(0.08f) * (0.55f + 0.45f * std::max(sine, 0.0f));
-    case 6: return (0.62f * a + 0.48f * b) * 0.64f * env * in(0.07f) * (0.5f + 0.5f * std::fabs(sine));
+    case 4: return (0.6f * a + 0.45f * b) * 0.52f * env * in(0.1f) * (0.55f + 0.45f * abs4(sine));
+    case 5: return (0.65f * a + 0.35f * b) * 0.62f * env * in(0.08f) * (0.55f + 0.45f * max4(sine, 0.0f));
+    case 6: return (0.62f * a + 0.48f * b) * 0.64f * env * in(0.07f) * (0.5f + 0.5f * abs4(sine));
     case 7: return (0.24f * a + 0.28f * sp) * env * in(0.08f);
     case 8: return (0.2f * b + 0.24f * sp) * env * in(0.12f);
     case 9: return (0.55f * a + 0.45f * b) * 0.58f * env * in(0.06f);
     case 10: return (0.42f * (0.65f * a + 0.35f * b) + 0.22f * sp) * env * in(0.14f);
     case 11: return (0.18f * (0.5f * a + 0.5f * b) + 0.14f * (sp + 0.45f * sine)) * env * in(0.08f);
-    case 12: {
-      if (t >= 0.45f && t <= 0.55f) return 0.0f;
-      const float v = t < 0.45f ? t / 0.45f : (t - 0.55f) / 0.45f;
-      return (0.06f * a + 0.16f * (sp + 0.15f * s2)) * std::min(v / 0.14f, 1.0f) * env;
+    case 12: {  // silent while 0.45 <= t <= 0.55
+      const F4 v = choose4(t < 0.45f, t / 0.45f, (t - 0.55f) / 0.45f);
+      const F4 u = (0.06f * a + 0.16f * (sp + 0.15f * s2)) * min4(v / 0.14f, 1.0f) * env;
+      return choose4((t >= 0.45f) & (t <= 0.55f), 0.0f, u);
     }
-    case 13: return (0.58f * a + 0.42f * b) * 0.46f * (0.35f + 0.65f * std::fabs(sine)) * env * in(0.08f);
-    case 14: return (0.5f * a + 0.5f * b) * 0.32f * (0.3f + 0.7f * std::fabs(sine)) * env * in(0.12f);
+    case 13: return (0.58f * a + 0.42f * b) * 0.46f * (0.35f + 0.65f * abs4(sine)) * env * in(0.08f);
+    case 14: return (0.5f * a + 0.5f * b) * 0.32f * (0.3f + 0.7f * abs4(sine)) * env * in(0.12f);
     case 15: return (0.08f * b + 0.12f * (sp + 0.42f * sine)) * env * in(0.06f);
     case 16: return (0.06f * a + 0.19f * (0.65f * sp + 0.22f * s2 + 0.08f * s3)) * env * in(0.12f);
     case 17: return (0.25f * (0.55f * a + 0.3f * b) + 0.14f * (0.5f * sp + 0.3f * s2)) * env * in(0.14f) *
                     (0.55f + 0.45f * sine);
-    case 18: {
-      float u = 0.0f;
-      if (t < 0.38f) u = t / 0.38f;
-      else if (t > 0.5f) u = 2.0f * (t - 0.5f);
-      else return 0.0f;
-      return (0.22f * (0.45f * a + 0.25f * b) + 0.2f * (0.55f * sp + 0.32f * s2)) * env * std::min(u / 0.16f, 1.0f);
+    case 18: {  // silent while 0.38 <= t <= 0.5
+      const F4 u = choose4(t < 0.38f, t / 0.38f, 2.0f * (t - 0.5f));
+      const F4 y = (0.22f * (0.45f * a + 0.25f * b) + 0.2f * (0.55f * sp + 0.32f * s2)) * env * min4(u / 0.16f, 1.0f);
+      return keep4((t < 0.38f) | (t > 0.5f), y);
     }
     case 19: return (0.14f * (0.45f * a + 0.35f * b) + 0.14f * (0.58f * sp + 0.28f * sine)) * env * in(0.08f);
     case 20: return (0.34f * (0.6f * a + 0.4f * b) + 0.11f * sp) * env * in(0.06f);
-    default: return 0.0f;
+    default: return F4{};
   }
 }
+
+// Voices render in chunks of up to kChunk frames. The noise filters of the four slots run first, side by
+// side in one bank, frame by frame (they all take the same noise); then each slot's sample is worked out
+// four frames at a time, only its age and phase going frame by frame.
+constexpr std::size_t kChunk = 32;
+
+// Four frames of a voice of kind K that sounds in all of them but the ones past `lanes` (1..4); a and b
+// hold its filtered noise for the four frames. Lanes past `lanes` are not written.
+template <std::uint8_t K>
+[[gnu::always_inline]] inline void voice_frames(SoundVoice& v, F4 a, F4 b, std::size_t lanes, float dt, float to_left,
+                                                float to_right, float* left, float* right) {
+  constexpr std::uint8_t uses = kind_uses(K);
+  // All four lanes run (past `lanes` on made-up frames); the voice keeps the state of lane lanes - 1.
+  const float age0 = v.age + dt, age1 = age0 + dt, age2 = age1 + dt, age3 = age2 + dt;
+  const F4 age{age0, age1, age2, age3};
+  v.age = age[lanes - 1];
+  const F4 t = age / v.duration;
+  F4 phase{};
+  if (uses & kTone) {
+    const F4 step = kTwoPi * tone_frequency(K, t) * dt;
+    const float p0 = advance_phase(v.phase, step[0]), p1 = advance_phase(p0, step[1]);
+    const float p2 = advance_phase(p1, step[2]), p3 = advance_phase(p2, step[3]);
+    phase = F4{p0, p1, p2, p3};
+    v.phase = phase[lanes - 1];
+  }
+  const Shape shape = shape_of(K, t, age, phase);
+  const F4 env = pow_unit4(shape.base, splat4(shape.exponent));
+  const F4 sine = sin_fast4(shape.sine_arg);
+  F4 sp, cp;
+  sincos_fast4(phase, sp, cp);
+  const F4 s2 = 2.0f * sp * cp;                // sin 2p
+  const F4 s3 = sp * (3.0f - 4.0f * sp * sp);  // sin 3p
+  const F4 u = sample_of(K, t, a, b, sp, s2, s3, env, sine);
+  store4(left, load_lanes4(left, lanes) + u * to_left, lanes);
+  store4(right, load_lanes4(right, lanes) + u * to_right, lanes);
+}
+
+// `frames` frames of a busy voice of kind K, all of which it sounds in; a and b its filtered noise.
+// Instantiated once per kind, so every kind's loop is free of the switches above.
+template <std::uint8_t K>
+void run_voice(SoundVoice& slot, const float* a, const float* b, std::size_t frames, float dt, float* left,
+               float* right) {
+  SoundVoice v = slot;  // a local copy can stay in registers: the arrays cannot alias it
+  const float to_left = std::clamp(1.0f - v.pan, 0.4f, 1.3f);
+  const float to_right = std::clamp(1.0f + v.pan, 0.4f, 1.3f);
+  std::size_t i = 0;
+  for (; i + 4 <= frames; i += 4)
+    voice_frames<K>(v, load4(a + i), load4(b + i), 4, dt, to_left, to_right, left + i, right + i);
+  if (i < frames)
+    voice_frames<K>(v, load4(a + i), load4(b + i), frames - i, dt, to_left, to_right, left + i, right + i);
+  slot = v;
+}
+
+constexpr std::uint8_t kKinds = 21;
+using VoiceRunner = void (*)(SoundVoice&, const float*, const float*, std::size_t, float, float*, float*);
+
+// Indexed by kind; the last entry serves a kind outside the table (it sounds as silence).
+template <std::size_t... K>
+constexpr std::array<VoiceRunner, sizeof...(K)> runners(std::index_sequence<K...>) {
+  return {&run_voice<static_cast<std::uint8_t>(K)>...};
+}
+constexpr auto kRunners = runners(std::make_index_sequence<kKinds + 1>());
 
 }  // namespace
 
@@ -187,84 +254,12 @@ void add_sound_voice(VoiceSlots& slots, const SoundVoice& voice) {
   slots[pick] = voice;
 }
 
-namespace {
-
-// One frame's sequential part of a voice of kind K: its age, its noise filters and its phase, each of
-// which needs the frame before.
-struct VoiceFrame {
-  float t = 0.0f;
-  float a = 0.0f;
-  float b = 0.0f;
-  float phase = 0.0f;
-  Shape shape;
-};
-
-template <std::uint8_t K>
-[[gnu::always_inline]] inline VoiceFrame voice_frame(SoundVoice& v, float noise, float dt) {
-  constexpr std::uint8_t uses = kind_uses(K);
-  VoiceFrame f;
-  v.age += dt;
-  f.t = v.age / v.duration;
-  if (uses & kA) f.a = bandpass_process(v.filter_a, noise);
-  if (uses & kB) f.b = bandpass_process(v.filter_b, noise);
-  if (uses & kTone) v.phase = advance_phase(v.phase, kTwoPi * tone_frequency(K, f.t) * dt);
-  f.phase = v.phase;
-  f.shape = shape_of(K, f.t, v.age, v.phase);
-  return f;
-}
-
-// Up to four frames (lanes) of a voice: the sequential parts frame by frame, then the envelope and the sines
-// of the four frames in one vector call, then the samples. Called with lanes 4 the lane checks fold away.
-template <std::uint8_t K>
-[[gnu::always_inline]] inline void voice_frames(SoundVoice& v, const float* noise, std::size_t lanes, float dt,
-                                                float to_left, float to_right, float* left, float* right) {
-  const VoiceFrame f[4] = {voice_frame<K>(v, noise[0], dt),
-                           lanes > 1 ? voice_frame<K>(v, noise[1], dt) : VoiceFrame{},
-                           lanes > 2 ? voice_frame<K>(v, noise[2], dt) : VoiceFrame{},
-                           lanes > 3 ? voice_frame<K>(v, noise[3], dt) : VoiceFrame{}};
-  const F4 env = pow_unit4(F4{f[0].shape.base, f[1].shape.base, f[2].shape.base, f[3].shape.base},
-                           F4{f[0].shape.exponent, f[1].shape.exponent, f[2].shape.exponent, f[3].shape.exponent});
-  const F4 sine = sin_fast4(F4{f[0].shape.sine_arg, f[1].shape.sine_arg, f[2].shape.sine_arg, f[3].shape.sine_arg});
-  F4 sp, cp;
-  sincos_fast4(F4{f[0].phase, f[1].phase, f[2].phase, f[3].phase}, sp, cp);
-  const F4 s2 = 2.0f * sp * cp;                // sin 2p
-  const F4 s3 = sp * (3.0f - 4.0f * sp * sp);  // sin 3p
-  for (std::size_t j = 0; j < 4; ++j) {
-    if (j >= lanes) break;
-    const float u = sample_of(K, f[j].t, f[j].a, f[j].b, sp[j], s2[j], s3[j], env[j], sine[j]);
-    left[j] += u * to_left;
-    right[j] += u * to_right;
-  }
-}
-
-// `frames` frames of one busy voice of kind K, none of them its last (see voice_frames_left). Instantiated
-// once per kind, so every kind's loop is free of the switches above.
-template <std::uint8_t K>
-void run_voice(SoundVoice& slot, const float* noise, std::size_t frames, float dt, float* left, float* right) {
-  SoundVoice v = slot;  // a local copy can stay in registers: the arrays cannot alias it
-  const float to_left = std::clamp(1.0f - v.pan, 0.4f, 1.3f);
-  const float to_right = std::clamp(1.0f + v.pan, 0.4f, 1.3f);
-  std::size_t i = 0;
-  for (; i + 4 <= frames; i += 4) voice_frames<K>(v, noise + i, 4, dt, to_left, to_right, left + i, right + i);
-  if (i < frames) voice_frames<K>(v, noise + i, frames - i, dt, to_left, to_right, left + i, right + i);
-  slot = v;
-}
-
-constexpr std::uint8_t kKinds = 21;
-using VoiceRunner = void (*)(SoundVoice&, const float*, std::size_t, float, float*, float*);
-
-// Indexed by kind; the last entry serves a kind outside the table (it sounds as silence).
-template <std::size_t... K>
-constexpr std::array<VoiceRunner, sizeof...(K)> runners(std::index_sequence<K...>) {
-  return {&run_voice<static_cast<std::uint8_t>(K)>...};
-}
-constexpr auto kRunners = runners(std::make_index_sequence<kKinds + 1>());
-
-}  // namespace
-
 std::size_t voice_frames_left(const SoundVoice& voice, float sample_rate, std::size_t limit) {
   if (voice.kind == kFreeVoice) return 0;
   const float dt = 1.0f / sample_rate;
+  // Far from its end the answer is `limit` (the frame-by-frame sum of the ages strays from age + k dt by
+  // far less than the margin); near it the ages are summed as the voice will sum them.
+  if (voice.age + static_cast<float>(limit + 1) * dt + 1e-4f < voice.duration) return limit;
   float age = voice.age;
   std::size_t n = 0;
   while (n < limit) {
@@ -278,14 +273,54 @@ std::size_t voice_frames_left(const SoundVoice& voice, float sample_rate, std::s
 void render_voices(VoiceSlots& slots, const float* noise, std::size_t frames, float sample_rate, float* left,
                    float* right) {
   const float dt = 1.0f / sample_rate;
-  // Slot by slot: every frame's sums still add the slots in slot order.
-  for (SoundVoice& v : slots) {
-    if (v.kind == kFreeVoice) continue;
-    const std::size_t sounding = voice_frames_left(v, sample_rate, frames);
-    kRunners[std::min<std::size_t>(v.kind, kKinds)](v, noise, sounding, dt, left, right);
-    if (sounding < frames) {
-      v.age += dt;
-      v.kind = kFreeVoice;
+  if (all_voices_free(slots)) return;
+  for (std::size_t done = 0; done < frames; done += kChunk) {
+    const std::size_t n = std::min(kChunk, frames - done);
+    // The frames each slot sounds in this chunk; its filters run only in those.
+    I4 sounding{};
+    I4 runs_a{}, runs_b{};
+    Biquad4 filter_a, filter_b;
+    for (std::size_t s = 0; s < kVoiceSlots; ++s) {
+      const SoundVoice& v = slots[s];
+      sounding[s] = static_cast<std::int32_t>(voice_frames_left(v, sample_rate, n));
+      const std::uint8_t uses = v.kind == kFreeVoice ? 0 : kind_uses(v.kind);
+      runs_a[s] = (uses & kA) ? -1 : 0;
+      runs_b[s] = (uses & kB) ? -1 : 0;
+      set_lane(filter_a, static_cast<int>(s), v.filter_a);
+      set_lane(filter_b, static_cast<int>(s), v.filter_b);
+    }
+    // The filtered noise, frame by frame with the slots side by side, then slot by slot (four frames to a
+    // vector) for the slots' own loops. Values of frames a slot does not sound in are never used.
+    F4 by_frame_a[kChunk], by_frame_b[kChunk];
+    for (std::size_t f = 0; f < n; ++f) {
+      const I4 now = I4{0, 0, 0, 0} + static_cast<std::int32_t>(f) < sounding;
+      by_frame_a[f] = bandpass_process4(filter_a, splat4(noise[done + f]), now & runs_a);
+      by_frame_b[f] = bandpass_process4(filter_b, splat4(noise[done + f]), now & runs_b);
+    }
+    for (std::size_t f = n; f % 4 != 0; ++f) by_frame_a[f] = by_frame_b[f] = F4{};
+    float a[kVoiceSlots][kChunk], b[kVoiceSlots][kChunk];
+    for (std::size_t f = 0; f < n; f += 4) {
+      F4 rows[4];
+      transpose4(by_frame_a + f, rows);
+      for (std::size_t s = 0; s < kVoiceSlots; ++s) store4(a[s] + f, rows[s]);
+      transpose4(by_frame_b + f, rows);
+      for (std::size_t s = 0; s < kVoiceSlots; ++s) store4(b[s] + f, rows[s]);
+    }
+
+    // Slot by slot: every frame's sums still add the slots in slot order.
+    for (std::size_t s = 0; s < kVoiceSlots; ++s) {
+      SoundVoice& v = slots[s];
+      if (v.kind == kFreeVoice) continue;
+      v.filter_a.z1 = filter_a.z1[s];
+      v.filter_a.z2 = filter_a.z2[s];
+      v.filter_b.z1 = filter_b.z1[s];
+      v.filter_b.z2 = filter_b.z2[s];
+      const std::size_t frames_sounding = static_cast<std::size_t>(sounding[s]);
+      kRunners[std::min<std::size_t>(v.kind, kKinds)](v, a[s], b[s], frames_sounding, dt, left + done, right + done);
+      if (frames_sounding < n) {  // the next frame ages it to its duration and frees the slot
+        v.age += dt;
+        v.kind = kFreeVoice;
+      }
     }
   }
 }
