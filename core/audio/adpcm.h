@@ -9,8 +9,19 @@ struct ImaAdpcmState {
   std::int32_t step_index = 0;  // 0..88
 };
 
-// The step size for a step index 0..88 (7 .. 32767).
-std::int32_t ima_step_size(std::int32_t step_index);
+// The standard step table, 7 .. 32767.
+inline constexpr std::int16_t kImaStepTable[89] = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+
+// The step size for a step index 0..88 (7 .. 32767); indexes outside are clamped.
+inline std::int32_t ima_step_size(std::int32_t step_index) {
+  return kImaStepTable[step_index < 0 ? 0 : (step_index > 88 ? 88 : step_index)];
+}
 
 // Decodes one 4-bit code (bit 3 sign, bits 2..0 magnitude) and returns the new predictor.
 inline std::int32_t ima_decode(ImaAdpcmState& st, std::uint8_t code) {

@@ -345,7 +345,7 @@ void draw_frame(AudioEngine& e, Block& b, std::size_t f) {
 
 // Every filter of both channels, frame by frame; the bubble band-passes run only while there is water.
 void filter_block(AudioEngine& e, Block& b, std::size_t frames) {
-  BedFilters& bank = e.filters;
+  BedFilters bank = e.filters;  // a local copy stays in registers: the block's arrays cannot alias it
   const I4 all{-1, -1, -1, -1};
   const I4 no_bubbles{-1, -1, 0, 0};
   const F4 k{e.wind.lowpass, e.wind.lowpass, e.rumble_coefficient, e.rumble_coefficient};
@@ -358,6 +358,7 @@ void filter_block(AudioEngine& e, Block& b, std::size_t frames) {
     b.transient[f] = bandpass_process4(bank.transient, F4{l.n[f], r.n[f], l.m[f], r.m[f]}, wet ? all : no_bubbles);
     b.lowpass[f] = two_pole_lowpass4(bank.lowpass, F4{l.m[f], r.m[f], l.m[f], r.m[f]}, k);
   }
+  e.filters = bank;
 }
 
 // The bed, the mix and the soft limit, four frames to a vector; writes the block's frames interleaved.

@@ -56,19 +56,4 @@ void lofi_set_track(LofiClipPlayer& p, std::uint8_t track) {
   if (track >= 1 && track <= 3 && p.clip != track - 1u) restart_clip(p, track - 1u);
 }
 
-void lofi_output_pair(LofiClipPlayer& p, float& left, float& right) {
-  p.fraction += p.step;
-  while (p.fraction >= 1.0f) {
-    p.fraction -= 1.0f;
-    p.previous = p.next;
-    p.next = lofi_next_sample(p);
-  }
-  const float x = p.previous + p.fraction * (p.next - p.previous);
-  const float d = p.ring[p.ring_index];
-  p.ring[p.ring_index] = x;
-  if (++p.ring_index == kLofiRingSize) p.ring_index = 0;
-  left = x;
-  right = 0.04f * x + 0.96f * d;
-}
-
 }  // namespace velta

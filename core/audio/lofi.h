@@ -46,7 +46,20 @@ float lofi_next_sample(LofiClipPlayer& p);
 // Takes a new track choice: 1..3 switch to that clip unless it already plays; 0 keeps the clip.
 void lofi_set_track(LofiClipPlayer& p, std::uint8_t track);
 
-// One 48 kHz output frame.
-void lofi_output_pair(LofiClipPlayer& p, float& left, float& right);
+// One 48 kHz output frame (inline: it runs every frame, the decoder every other).
+inline void lofi_output_pair(LofiClipPlayer& p, float& left, float& right) {
+  p.fraction += p.step;
+  while (p.fraction >= 1.0f) {
+    p.fraction -= 1.0f;
+    p.previous = p.next;
+    p.next = lofi_next_sample(p);
+  }
+  const float x = p.previous + p.fraction * (p.next - p.previous);
+  const float d = p.ring[p.ring_index];
+  p.ring[p.ring_index] = x;
+  if (++p.ring_index == kLofiRingSize) p.ring_index = 0;
+  left = x;
+  right = 0.04f * x + 0.96f * d;
+}
 
 }  // namespace velta
