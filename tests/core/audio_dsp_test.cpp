@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -128,6 +129,70 @@ TEST(Filters, NonFiniteValuesResetTheState) {
   float y = 0.0f;
   for (int i = 0; i < 5000; ++i) y = two_pole_lowpass(lp, 1.0f, 0.1f);
   EXPECT_NEAR(y, 1.0f, 1e-5f);
+}
+
+TEST(Filters, BanksGiveTheSingleFiltersValues) {
+  // Four different band-passes and low-passes side by side, against the same four run one by one, on
+  // noise with a NaN and infinities among it (each filter resets alone) and with lanes that sit out frames.
+  const float centres[4] = {420.0f, 2400.0f, 3100.0f, 5000.0f};
+  const float qs[4] = {2.8f, 1.0f, 1.5f, 0.8f};
+  const float ks[4] = {0.044781208f, 0.01f, 0.3f, 0.015585244f};
+  Biquad single[4];
+  TwoPoleLowpass single_lp[4];
+  Biquad4 bank;
+  TwoPoleLowpass4 bank_lp;
+  for (int lane = 0; lane < 4; ++lane) {
+    single[lane] = bandpass_coefficients(centres[lane], qs[lane], kSampleRate);
+    set_lane(bank, lane, single[lane]);
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  Rng r(3);
+  for (int i = 0; i < 3000; ++i) {
+    F4 x;
+    for (int lane = 0; lane < 4; ++lane) x[lane] = 2.0f * rand_f32(r) - 1.0f;
+    if (i == 500) x[1] = std::numeric_limits<float>::quiet_NaN();
+    if (i == 900) x[2] = inf, x[3] = -inf;
+    if (i == 1500) x[0] = 1e38f;  // finite, but the output overflows
+    const I4 run{-1, (i / 7) % 2 ? -1 : 0, -1, i < 2000 ? -1 : 0};
+    const bool masked = i % 3 == 0;
+    const F4 y = masked ? bandpass_process4(bank, x, run) : bandpass_process4(bank, x);
+    const F4 lp = two_pole_lowpass4(bank_lp, x, F4{ks[0], ks[1], ks[2], ks[3]});
+    for (int lane = 0; lane < 4; ++lane) {
+      if (!masked || run[lane] != 0) {
+        ASSERT_EQ(y[lane], bandpass_process(single[lane], x[lane])) << i << " lane " << lane;
+      }
+      // A lane that sat out the frame kept its state.
+      ASSERT_EQ(bank.z1[lane], single[lane].z1) << i << " lane " << lane;
+      ASSERT_EQ(bank.z2[lane], single[lane].z2) << i << " lane " << lane;
+      ASSERT_EQ(lp[lane], two_pole_lowpass(single_lp[lane], x[lane], ks[lane])) << i << " lane " << lane;
+    }
+  }
+}
+
+TEST(FastMath, LaneHelpersActLikeTheScalarOnes) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const F4 x{-0.0f, 2.5f, -inf, nan};
+  const I4 finite = finite4(x);
+  EXPECT_EQ(finite[0], -1);
+  EXPECT_EQ(finite[1], -1);
+  EXPECT_EQ(finite[2], 0);
+  EXPECT_EQ(finite[3], 0);
+  const F4 kept = keep4(I4{0, -1, 0, 0}, x);
+  EXPECT_FALSE(std::signbit(kept[0]));  // +0, as the scalar code writes
+  EXPECT_EQ(kept[1], 2.5f);
+  const F4 values{0.3f, 1.0f, 1.7f, -2.0f};
+  const F4 lo = min4(values, 1.0f), hi = max4(values, 0.0f), mag = abs4(values);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(lo[i], std::min(values[i], 1.0f));
+    EXPECT_EQ(hi[i], std::max(values[i], 0.0f));
+    EXPECT_EQ(mag[i], std::fabs(values[i]));
+  }
+  const F4 rows[4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}};
+  F4 columns[4];
+  transpose4(rows, columns);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(columns[i][j], rows[j][i]);
 }
 
 TEST(Filters, CalibratedColoursHaveUnitLoudness) {
