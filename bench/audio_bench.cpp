@@ -3,6 +3,7 @@
 // one core (100 times real time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/audio/builtin_clips.h"
@@ -78,13 +79,17 @@ void BM_VoicesOnlySecond(benchmark::State& state) {
   Rng rng(5);
   VoiceSlots slots;
   const std::uint8_t kinds[] = {19, 14, 20, 8};
+  std::vector<float> noise(4800), left(4800), right(4800);
+  for (float& n : noise) n = 2 * rand_f32(rng) - 1;
   for (auto _ : state) {
-    float l = 0, r = 0;
+    // As the engine renders them: ten turns of 100 ms, in blocks of 32 frames.
     for (int block = 0; block < 10; ++block) {
       for (auto k : kinds) add_sound_voice(slots, *make_event_voice(k, 1, rng, 48000));
-      for (int i = 0; i < 4800; ++i) step_voices(slots, 2 * rand_f32(rng) - 1, 48000, l, r);
+      std::fill(left.begin(), left.end(), 0.0f);
+      std::fill(right.begin(), right.end(), 0.0f);
+      for (std::size_t i = 0; i < 4800; i += 32) render_voices(slots, &noise[i], 32, 48000, &left[i], &right[i]);
     }
-    benchmark::DoNotOptimize(l);
+    benchmark::DoNotOptimize(left.data());
   }
 }
 BENCHMARK(BM_VoicesOnlySecond)->Unit(benchmark::kMillisecond);

@@ -257,9 +257,12 @@ void add_sound_voice(VoiceSlots& slots, const SoundVoice& voice) {
 std::size_t voice_frames_left(const SoundVoice& voice, float sample_rate, std::size_t limit) {
   if (voice.kind == kFreeVoice) return 0;
   const float dt = 1.0f / sample_rate;
-  // Far from its end the answer is `limit` (the frame-by-frame sum of the ages strays from age + k dt by
-  // far less than the margin); near it the ages are summed as the voice will sum them.
-  if (voice.age + static_cast<float>(limit + 1) * dt + 1e-4f < voice.duration) return limit;
+  // Far from its end the answer is `limit`: adding dt `limit` times strays from age + limit dt by at most
+  // limit x 2^-24 x duration (each sum rounds by half a unit of a value below the duration). Near the end
+  // the ages are summed as the voice will sum them.
+  const float n_limit = static_cast<float>(limit);
+  if (voice.age >= 0.0f && voice.age + n_limit * dt + n_limit * voice.duration * 1.2e-7f + 1e-4f < voice.duration)
+    return limit;
   float age = voice.age;
   std::size_t n = 0;
   while (n < limit) {

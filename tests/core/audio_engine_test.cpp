@@ -488,13 +488,13 @@ TEST(Voices, LengthsPanAndKinds) {
 
 TEST(Voices, FramesLeftMatchAgeingFrameByFrame) {
   // The count of frames a voice still sounds, against ageing it one frame at a time,
-  // from ages all over its length (and right at its end) and for limits of one frame to a block and more.
+  // from ages all over its length (and right at its end) and for limits of one frame to far past its end.
   Rng r(11);
   for (int i = 0; i < 4000; ++i) {
     SoundVoice v = *make_event_voice(static_cast<std::uint8_t>(3 + i % 20), 0, r, kSampleRate);
     const float before_end = (i % 4 == 0) ? rand_f32(r) * 0.003f : rand_f32(r) * v.duration;
     v.age = std::max(v.duration - before_end, 0.0f);
-    const std::size_t limit = 1 + static_cast<std::size_t>(rand_f32(r) * 200);
+    const std::size_t limit = 1 + static_cast<std::size_t>(rand_f32(r) * (i % 50 == 0 ? 30000 : 200));
     std::size_t sounding = 0;
     for (float age = v.age; sounding < limit; ++sounding) {
       age += 1.0f / kSampleRate;
