@@ -35,6 +35,8 @@ class AppHost {
   virtual Status draw_frame(MonitorScene& scene, const FrameScene& frame) = 0;
   // Clears the scene's surface to a transparent frame and presents it.
   virtual Status present_blank_frame(MonitorScene& scene) = 0;
+  // Asks the scene's renderer (which exists) to give cached GPU memory back, as when frames stop.
+  virtual void trim_gpu_memory(MonitorScene& scene) {}
   // Destroys the scene's overlay window (its layer mode is not none).
   virtual void destroy_overlay_window(MonitorScene& scene) = 0;
 

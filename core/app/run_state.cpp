@@ -46,14 +46,17 @@ void enter_error_pause(AppState& app, AppHost& host) {
 }
 
 void clear_all_surfaces(AppState& app, AppHost& host) {
-  bool dropped = false;
+  const bool realistic = app.settings.style == VisualStyle::Realistic;
+  bool rebuild_failed = false;
   for (MonitorScene& scene : app.scenes) {
-    if (scene.renderer && !host.present_blank_frame(scene)) {
-      scene.renderer.reset();
-      dropped = true;
-    }
+    if (!scene.renderer) continue;
+    host.release_mascot_atlas(scene);
+    host.trim_gpu_memory(scene);
+    if (host.present_blank_frame(scene)) continue;
+    scene.renderer.reset();
+    if (!host.ensure_renderer(scene, realistic)) rebuild_failed = true;
   }
-  if (dropped) ensure_retry_timer(app, host);
+  if (rebuild_failed) start_retry_timer(app, host);
 }
 
 void start_retry_timer(AppState& app, AppHost& host) {

@@ -26,7 +26,9 @@ void sync_audio(AppState& app, AppHost& host);
 // Pauses the program after repeated failures to draw or to arm the frame timer, and tells the user.
 void enter_error_pause(AppState& app, AppHost& host);
 
-// Every surface cleared to a transparent frame; one that cannot be loses its renderer to the retry timer.
+// When frames stop: every renderer drops the mascot's sheet, gives cached GPU memory back and is cleared
+// to a transparent frame; one that cannot be cleared is made again, and the retry timer takes over when
+// that fails.
 void clear_all_surfaces(AppState& app, AppHost& host);
 
 // Starts the surface retry timer with a fresh count.

@@ -44,6 +44,7 @@ class FakeAppHost : public AppHost {
   std::vector<DrawnFrame> drawn;
   std::vector<std::uintptr_t> ensured;
   std::vector<std::uintptr_t> blanked;
+  std::vector<std::uintptr_t> trimmed;
   std::vector<std::uintptr_t> destroyed;
   std::vector<std::int64_t> timer_due;
   int retry_starts = 0;
@@ -85,6 +86,7 @@ class FakeAppHost : public AppHost {
     blanked.push_back(scene.monitor);
     return blank_ok ? Status::ok() : Status(SysError{0x80004005u, "blank"});
   }
+  void trim_gpu_memory(MonitorScene& scene) override { trimmed.push_back(scene.monitor); }
   void destroy_overlay_window(MonitorScene& scene) override { destroyed.push_back(scene.monitor); }
   bool arm_frame_timer(std::int64_t due_100ns) override {
     timer_due.push_back(due_100ns);

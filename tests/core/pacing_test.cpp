@@ -216,6 +216,39 @@ TEST(RunState, StoppingMonitorIsClearedOnce) {
   EXPECT_TRUE(app.pacing.retry_timer_on);
 }
 
+TEST(RunState, ClearAllSurfaces) {
+  AppState app = two_monitors(60, 60);
+  app.scenes.push_back(test_scene(3, {0, 1080, 1920, 2160}));
+  app.scenes[2].renderer.reset();  // no renderer: left alone
+  FakeAppHost host;
+  host.mascot_sheet[1] = true;
+  clear_all_surfaces(app, host);
+  EXPECT_EQ(host.blanked, (std::vector<std::uintptr_t>{1, 2}));
+  EXPECT_EQ(host.trimmed, (std::vector<std::uintptr_t>{1, 2}));
+  EXPECT_EQ(host.mascot_releases, 2);
+  EXPECT_FALSE(host.mascot_sheet[1]);
+  EXPECT_TRUE(host.ensured.empty());
+  EXPECT_EQ(host.retry_starts, 0);
+
+  // A surface that cannot be cleared is made again at once; the retry timer only when that fails too.
+  host.blank_ok = false;
+  clear_all_surfaces(app, host);
+  EXPECT_EQ(host.ensured, (std::vector<std::uintptr_t>{1, 2}));
+  EXPECT_TRUE(app.scenes[0].renderer);
+  EXPECT_EQ(host.retry_starts, 0);
+  host.renderer_ok = false;
+  clear_all_surfaces(app, host);
+  EXPECT_FALSE(app.scenes[0].renderer);
+  EXPECT_FALSE(app.scenes[1].renderer);
+  EXPECT_EQ(host.retry_starts, 1);
+
+  // Without any renderer nothing is asked and no timer armed.
+  FakeAppHost idle;
+  clear_all_surfaces(app, idle);
+  EXPECT_TRUE(idle.blanked.empty());
+  EXPECT_EQ(idle.retry_starts, 0);
+}
+
 TEST(RunState, AudioThreadFollowsTheRunState) {
   AppState app = two_monitors(60, 60);
   app.settings.sound_on = true;
