@@ -215,8 +215,8 @@ int run_animation_process(const LaunchArgs& launch) {
   report_config_problems(events, warnings);
   // TODO(renderer): ensure_renderer for every scene (realistic flag from the style); start_retry_timer when
   // any fails.
-  // The pause rules with force; the run state they refresh also passes the sound settings to the audio
-  // thread, also when the state they give is the one it starts with.
+  // The pause rules with force. The run state is refreshed whatever they decide: the fresh scenes get their
+  // active flags and the audio thread its settings.
   evaluate_pause(app, host, events.pause_probe(), events.pause_throttle, events.now_ms(), true);
   refresh_run_state(app, host);
   update_poll_timer(app, host);
