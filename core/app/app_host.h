@@ -17,6 +17,12 @@ struct PointerReading {
   bool left_down = false;
   std::int32_t x = 0;
   std::int32_t y = 0;
+  // What the wire editor reads besides: the right button and four keys.
+  bool right_down = false;
+  bool backspace_down = false;
+  bool delete_down = false;
+  bool enter_down = false;
+  bool escape_down = false;
 };
 
 class AppHost {
@@ -61,8 +67,11 @@ class AppHost {
   // The balloon saying Tobbo's images could not be loaded (text 228), when the tray icon exists.
   virtual void show_mascot_images_failure() {}
 
-  // The left mouse button (read with the asynchronous key state) and the cursor, in virtual-screen pixels.
+  // The mouse buttons and the wire editor's keys (read with the asynchronous key state) and the cursor, in
+  // virtual-screen pixels.
   virtual PointerReading read_pointer() { return {}; }
+  // Makes the scene's overlay window take mouse input and the foreground, or click-through again.
+  virtual void set_window_interactive(MonitorScene& scene, bool interactive) {}
 
   // Starts the audio thread "velta-som" with these parameters; false when no thread could be made.
   virtual bool start_audio_thread(AudioThreadStart start) = 0;

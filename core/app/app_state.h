@@ -22,6 +22,7 @@
 #include "core/sim/scene.h"
 #include "core/sim/snowballs.h"
 #include "core/sim/sparks.h"
+#include "core/sim/wire_editor.h"
 
 namespace velta {
 
@@ -81,6 +82,9 @@ struct AppState {
   MascotSpray mascot_spray;           // what he throws up while clearing
   SparkList sparks;                   // shared by the mascot, the decorations and the creature scenes
   PointerEffects pointer;             // snowballs, grab point, button state
+
+  // The fairy-light wire editor; its on flag is the editing flag.
+  WireEditorState wire_editor;
 
   bool on_battery = false;
   bool session_inactive = false;

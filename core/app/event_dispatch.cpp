@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/app/light_editor.h"
 #include "core/app/menu_actions.h"
 #include "core/app/run_state.h"
 #include "core/app/settings_apply.h"
@@ -71,7 +72,7 @@ void handle_menu_command(AppState& app, AppHost& host, EventHost& events, const 
     if (std::optional<MenuSettingsChange> change = menu_settings_change(command, app.settings, user_setups)) {
       if (change->wires) {
         (void)save_fairy_lights(*change->wires, fs);
-        events.set_light_wires(*change->wires);
+        set_scene_wires(app.scenes, *change->wires);
       }
       if (config_changed(app.settings, change->values)) {
         save_settings(app, events, change->values, fs);
@@ -83,7 +84,7 @@ void handle_menu_command(AppState& app, AppHost& host, EventHost& events, const 
   }
   switch (command.action) {
     case kMenuPauseToggle: pause_toggle(app, host, events); break;
-    case kMenuLightEditor: events.open_light_editor(); break;
+    case kMenuLightEditor: enter_light_editor(app, host, events, fs); break;
     case kMenuRest: events.enter_rest_mode(RestKind::Rest); break;
     case kMenuRestThenLock: events.enter_rest_mode(RestKind::Lock); break;
     case kMenuLockNow: lock_now(app, host, events); break;
@@ -149,7 +150,7 @@ bool take_flag(FileSystem& fs, const std::string& path) {
 }
 
 void reload_settings(AppState& app, AppHost& host, EventHost& events, FileSystem& fs) {
-  if (take_flag(fs, settings_file(kLightEditingFlagFile))) events.open_light_editor();
+  if (take_flag(fs, settings_file(kLightEditingFlagFile))) enter_light_editor(app, host, events, fs);
   if (const auto tutorial = tutorial_flag_path(); tutorial && take_flag(fs, *tutorial)) events.open_guide();
   if (!settings_dir().empty() && take_flag(fs, settings_file(kOnboardingFlagFile))) events.launch_onboarding();
   const std::string rest_flag = settings_file(kRestFlagFile);
@@ -162,7 +163,7 @@ void reload_settings(AppState& app, AppHost& host, EventHost& events, FileSystem
   update_poll_timer(app, host);
   force_pause_rules(app, host, events);
 
-  if (!events.light_editor_open()) events.set_light_wires(load_fairy_lights(fs));
+  if (!app.wire_editor.on) set_scene_wires(app.scenes, load_fairy_lights(fs));
 
   const bool preview_was_active = app.preview_active;
   if (std::optional<OptionValues> preview = load_onboarding_preview(fs)) {
@@ -262,7 +263,7 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
     OptionValues settings = new_values;
     if (rest_shows(app.rest)) settings.layer = ScreenLayer::AboveAll;
     const std::vector<MonitorRecord> monitors = events.monitors();
-    app.scenes = build_monitor_scenes(settings, app.on_battery, std::move(piles), monitors);
+    app.scenes = build_monitor_scenes(settings, app.on_battery, std::move(piles), monitors, load_fairy_lights());
     recreate_all_surfaces(app, host);
     events.refresh_fullscreen();
     return;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/draw/decorations_drawing.h"
 #include "core/draw/draw_status.h"
 #include "core/draw/mascot_drawing.h"
 #include "core/draw/mascot_tint.h"
 #include "core/draw/palettes.h"
+#include "core/draw/wire_editor_drawing.h"
 
 namespace velta {
 
@@ -267,8 +269,11 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
   // 13. What the mascot's tools throw.
   if (f.debris)
     draw_debris(canvas, *f.debris, f.debris_baseline, f.debris_scale, f.debris_kind, settings, f.particle_opacity);
-  // 14. decorations; 15. wire editor; 16. neon fish school (each joins here with its drawing, from its
-  // FrameScene fields).
+  // 14. Fairy lights, fireflies, glass drops, set pieces and the garland.
+  if (f.decorations) draw_decorations(canvas, *f.decorations, f.width, f.particle_opacity, settings.snow_palette);
+  // 15. The wire editor, on its monitor.
+  if (f.wire_editor) draw_wire_editor(canvas, *f.wire_editor, f.width, f.height, f.scale);
+  // 16. Neon fish school (it joins with its drawing).
   // 17. The mascot and his hat.
   draw_mascot(canvas, r.mascot_atlas, f.mascot);
   // 18. Butterflies, kitten and frogs (they join with their drawing).

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "core/app/light_editor.h"
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
+#include "core/draw/decorations_drawing.h"
 #include "core/draw/draw_status.h"
 #include "core/draw/frame_scene.h"
 #include "core/draw/mascot_drawing.h"
@@ -57,8 +59,8 @@ void gather_window_rects(AppState& app, MonitorScene& scene, const OptionValues&
                          bool& icons_copied) {
   scene.window_rects.clear();
   if (scene.layer.mode == LayerMode::AboveAll && !app.rest.active) {
-    // TODO(wire editor): pass whether the editor is open.
-    if (wants_window_rects(settings, false)) host.collect_window_rects(app.own_windows, scene.rect, scene.window_rects);
+    if (wants_window_rects(settings, app.wire_editor.on))
+      host.collect_window_rects(app.own_windows, scene.rect, scene.window_rects);
   } else if (scene.layer.mode == LayerMode::Desktop && app.icon_scan) {
     if (!icons_copied) copy_desktop_icons(*app.icon_scan, app.icon_copy);
     icons_copied = true;
@@ -110,6 +112,21 @@ FrameScene build_frame_scene(const MonitorScene& scene, const OptionValues& sett
   return f;
 }
 
+void step_scene_decorations(MonitorScene& scene, const AppState& app, const OptionValues& settings, double dt,
+                            bool is_primary) {
+  DecorationStepInput in;
+  in.settings = &settings;
+  in.dt = dt > 0 && std::isfinite(dt) ? static_cast<float>(std::min(dt, 0.1)) : 0.0f;
+  in.editor_open = app.wire_editor.on;
+  in.editor_here = app.wire_editor.on && is_primary;
+  in.rest_active = app.rest.active;
+  in.above_all = scene.layer.mode == LayerMode::AboveAll;
+  in.windows = scene.window_rects;
+  in.taskbar_top = static_cast<float>(scene.taskbar_top);
+  in.pile = &scene.pile;
+  step_decorations(scene.decorations, in);
+}
+
 FrameTimeSteps frame_time_steps(double dt) {
   FrameTimeSteps t;
   t.dt = dt;
@@ -130,7 +147,7 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
   pacing.frame_start = start;
   if (steps.valid) pacing.clock += steps.dt;
 
-  const OptionValues settings = app.settings;
+  OptionValues settings = app.settings;
   const bool frozen = app.paused || app.pause_state == PauseState::Paused || app.session_inactive;
   const bool rest = rest_shows(app.rest);
   const bool realistic = settings.style == VisualStyle::Realistic;
@@ -152,10 +169,21 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
     accumulation_set_footprint(app.scenes[i].pile, primary && i == *primary ? footprint : SweepFootprint{});
   step_spray(app, primary, settings, steps.dt_01, steps.valid);
 
+  // The wire editor takes the pointer while it is open. Closing it with strands turns the lights on at
+  // them; this frame shows them already, the caller saves and applies the settings.
+  const bool editing = app.wire_editor.on;
+  if (editing) {
+    out.light_settings = light_editor_frame(app, host, primary, fs);
+    if (out.light_settings) {
+      settings.fairy_lights = out.light_settings->fairy_lights;
+      settings.fairy_lights_position = out.light_settings->fairy_lights_position;
+    }
+  }
+
   // The pointer: pokes, scoops, drags and throws on the primary monitor.
   const bool pointer_wanted = settings.mascot_interactive ||
                               (settings.animals != AnimalKind::Off && settings.animals_interactive);
-  if (primary && !app.rest.active && pointer_wanted) {
+  if (primary && !editing && !app.rest.active && pointer_wanted) {
     MonitorScene& scene = app.scenes[*primary];
     handle_pointer(app, host, scene, settings, steps.dt, frozen || (scene.covered && settings.pause_fullscreen));
   }
@@ -166,6 +194,7 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
                              settings.weather != WeatherKind::Off && settings.pile_taskbar && settings.pile_icons;
   gather_own_windows(app);
   bool icons_copied = false;
+  DecorationsFrame decorations;  // the drawing input of the scene being drawn
 
   for (std::size_t index = 0; index < app.scenes.size(); ++index) {
     MonitorScene& scene = app.scenes[index];
@@ -195,9 +224,15 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
       scene.renderer.reset();
       continue;
     }
+    if (simulated) step_scene_decorations(scene, app, settings, steps.dt, is_primary);
     if (!scene.renderer) continue;  // the retry timer brings it back
     FrameScene frame = build_frame_scene(scene, settings, pacing.clock, simulated);
+    if (simulated) {
+      decorations = decorations_frame(scene.decorations, static_cast<float>(scene.taskbar_top));
+      frame.decorations = &decorations;
+    }
     if (simulated && is_primary) fill_mascot_layers(frame, app, scene, settings);
+    if (is_primary && app.wire_editor.on) frame.wire_editor = &app.wire_editor;
     account_draw(scene, host.draw_frame(scene, frame), realistic, host, out);
   }
 

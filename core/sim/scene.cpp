@@ -39,7 +39,7 @@ std::optional<Accumulation> take_carry_over(std::vector<SceneCarryOver>& carry_o
 }
 
 MonitorScene build_monitor_scene(const MonitorRecord& record, std::uint64_t n, const WeatherParams& params,
-                                 std::vector<SceneCarryOver>& carry_overs) {
+                                 std::vector<SceneCarryOver>& carry_overs, const WireList& wires) {
   const MonitorInfo& info = record.info;
   const SceneSeeds seeds = scene_seeds(n);
   MonitorScene scene;
@@ -62,6 +62,7 @@ MonitorScene build_monitor_scene(const MonitorRecord& record, std::uint64_t n, c
   std::optional<Accumulation> carried = take_carry_over(carry_overs, info);
   scene.pile = carried ? std::move(*carried) : make_pile(seeds.pile);
   fit_pile_to_monitor(scene.pile, width, scene.scale);
+  scene.decorations = make_decorations(seeds.decorations, width, height, scene.scale, wires);
 
   scene.surface_rng = Rng(seeds.surfaces);
   scene.window_rects.reserve(32);
@@ -101,17 +102,21 @@ float scale_from_dpi(std::optional<std::uint32_t> dpi) {
 
 std::vector<MonitorScene> build_monitor_scenes(const OptionValues& settings, bool on_battery,
                                                std::vector<SceneCarryOver> carry_overs,
-                                               std::span<const MonitorRecord> monitors) {
+                                               std::span<const MonitorRecord> monitors, const WireList& wires) {
   const WeatherParams params = weather_params(settings, on_battery);
   std::vector<MonitorScene> scenes;
   scenes.reserve(monitors.size());
   std::uint64_t n = 0;
   for (const MonitorRecord& record : monitors) {
     if (settings.monitors == MonitorChoice::PrimaryOnly && !record.info.primary) continue;
-    scenes.push_back(build_monitor_scene(record, n, params, carry_overs));
+    scenes.push_back(build_monitor_scene(record, n, params, carry_overs, wires));
     ++n;
   }
   return scenes;
+}
+
+void set_scene_wires(std::span<MonitorScene> scenes, const WireList& wires) {
+  for (MonitorScene& scene : scenes) scene.decorations.wires = wires;
 }
 
 std::vector<SceneCarryOver> take_scene_piles(std::vector<MonitorScene>& scenes) {

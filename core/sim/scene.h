@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
+#include "core/settings/light_wires.h"
 #include "core/settings/options.h"
+#include "core/sim/decorations.h"
 #include "core/sim/pile.h"
 #include "core/sim/rng.h"
 #include "core/sim/surfaces.h"
@@ -42,7 +44,8 @@ struct MonitorScene {
   // The monitor's window or desktop-icon rectangles of this frame, topmost first, shared by the
   // surfaces, the perching creatures and the decorations.
   std::vector<WindowRect> window_rects;
-  // The decorations and the six creature records join here with their modules.
+  DecorationState decorations;  // fairy lights, fireflies, glass drops, set pieces, the custom strands
+  // The six creature records join here with their modules.
   std::unique_ptr<SceneRenderer> renderer;  // absent until it is first made
   std::uintptr_t monitor = 0;               // the system's monitor handle
   ScreenRect rect;                          // virtual-screen pixels
@@ -100,10 +103,15 @@ float scale_from_dpi(std::optional<std::uint32_t> dpi);
 // One scene per kept monitor, in enumeration order: with the monitor choice "principal" only the primary
 // displays (a skipped display uses no counter value). The weather parameters are computed once. A
 // carry-over of the same monitor handle gives its pile (else, for the primary display, the first primary
-// carry-over); carry-overs left over are dropped. The overlay windows are the caller's to make.
+// carry-over); carry-overs left over are dropped. Every scene's decorations get a copy of the custom
+// strands ("fios.toml", read by the caller). The overlay windows are the caller's to make.
 std::vector<MonitorScene> build_monitor_scenes(const OptionValues& settings, bool on_battery,
                                                std::vector<SceneCarryOver> carry_overs,
-                                               std::span<const MonitorRecord> monitors);
+                                               std::span<const MonitorRecord> monitors,
+                                               const WireList& wires = {});
+
+// Gives every scene's decorations a copy of the custom strands.
+void set_scene_wires(std::span<MonitorScene> scenes, const WireList& wires);
 
 // Empties the scene list, keeping each scene's monitor handle, primary flag and pile, in order. The
 // caller releases the surfaces and windows first.

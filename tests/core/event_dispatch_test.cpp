@@ -37,7 +37,6 @@ class FakeEventHost : public EventHost {
   bool sync_ok = true;
   bool layer_ok = true;
   bool atlas_ok = true;
-  bool editor_open = false;
   std::vector<MonitorRecord> monitor_list;
   NoProbe probe;
   std::int64_t clock_ms = 10'000;
@@ -47,7 +46,6 @@ class FakeEventHost : public EventHost {
   std::vector<std::string> calls;  // the hooks, in order
   std::vector<RestKind> rest_entered;
   std::vector<bool> rest_left;  // with lock
-  std::vector<WireList> wires_given;
   std::vector<LayerMode> moved;
   std::vector<bool> creature_economy;
   std::vector<bool> start_with_system;
@@ -84,9 +82,6 @@ class FakeEventHost : public EventHost {
   std::int64_t now_ms() override { return clock_ms; }
   void enter_rest_mode(RestKind kind) override { rest_entered.push_back(kind); }
   void leave_rest_mode(bool lock) override { rest_left.push_back(lock); }
-  void open_light_editor() override { calls.push_back("light_editor"); }
-  bool light_editor_open() override { return editor_open; }
-  void set_light_wires(const WireList& wires) override { wires_given.push_back(wires); }
   void update_creatures(const OptionValues&, bool economy, bool) override { creature_economy.push_back(economy); }
 
   int count(std::string_view call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
@@ -222,12 +217,12 @@ TEST_F(Dispatch, UserSetupWiresReachFileAndScenesOnlyForCustomLights) {
 
   menu({kMenuUserSetup, 0, 0, 1});
   EXPECT_FALSE(exists("fios.toml"));
-  EXPECT_TRUE(events.wires_given.empty());
+  for (const MonitorScene& scene : app.scenes) EXPECT_TRUE(scene.decorations.wires.empty());
   EXPECT_EQ(app.settings.fairy_lights_position, FairyLightsPosition::Top);
 
   menu({kMenuUserSetup, 0, 0, 0});
   EXPECT_EQ(load_fairy_lights(), (WireList{{{0.5f, 0.25f}}}));
-  ASSERT_EQ(events.wires_given.size(), 1u);
+  for (const MonitorScene& scene : app.scenes) EXPECT_EQ(scene.decorations.wires, (WireList{{{0.5f, 0.25f}}}));
   EXPECT_TRUE(setup_matches(with_wires, app.settings));
 
   // An index the file no longer has changes nothing.
@@ -261,11 +256,14 @@ TEST_F(Dispatch, PauseToggle) {
 }
 
 TEST_F(Dispatch, ActionsThatActAtOnce) {
+  put("fios.toml", "0.1,0.2; 0.3,0.4\n");
   menu({kMenuLightEditor});
+  EXPECT_TRUE(app.wire_editor.on);
+  EXPECT_EQ(app.wire_editor.strands, (WireList{{{0.1f, 0.2f}, {0.3f, 0.4f}}}));
   menu({kMenuSettings});
   menu({kMenuWelcomeTour});
   menu({kMenuGuide});
-  EXPECT_EQ(events.calls, (std::vector<std::string>{"light_editor", "settings_window", "onboarding", "guide"}));
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"settings_window", "onboarding", "guide"}));
   menu({kMenuRest});
   menu({kMenuRestThenLock});
   EXPECT_EQ(events.rest_entered, (std::vector<RestKind>{RestKind::Rest, RestKind::Lock}));
@@ -351,14 +349,15 @@ TEST_F(Dispatch, ReloadOfItsOwnTextDoesOnlyTheSideFiles) {
   put("fios.toml", "0.5,0.5\n");
   reload();
   EXPECT_EQ(app.pause_list, (std::vector<std::string>{"obs64"}));
-  EXPECT_EQ(events.wires_given, (std::vector<WireList>{{{{0.5f, 0.5f}}}}));
+  for (const MonitorScene& scene : app.scenes) EXPECT_EQ(scene.decorations.wires, (WireList{{{0.5f, 0.5f}}}));
   EXPECT_GT(events.probe.asked, 0);  // the pause rules ran with force
   EXPECT_EQ(events.count("wallpapers"), 0);
 
   // With the wire editor open the wires on disk are not taken.
-  events.editor_open = true;
+  app.wire_editor.on = true;
+  put("fios.toml", "0.25,0.25\n");
   reload();
-  EXPECT_EQ(events.wires_given.size(), 1u);
+  for (const MonitorScene& scene : app.scenes) EXPECT_EQ(scene.decorations.wires, (WireList{{{0.5f, 0.5f}}}));
 }
 
 TEST_F(Dispatch, ReloadConsumesFlagFilesInOrder) {
@@ -367,8 +366,9 @@ TEST_F(Dispatch, ReloadConsumesFlagFilesInOrder) {
   put("onboarding.flag", "1");
   put("descanso.flag", "bloqueio\n");
   reload();
-  EXPECT_EQ(std::vector<std::string>(events.calls.begin(), events.calls.begin() + 3),
-            (std::vector<std::string>{"light_editor", "guide", "onboarding"}));
+  EXPECT_TRUE(app.wire_editor.on);
+  EXPECT_EQ(std::vector<std::string>(events.calls.begin(), events.calls.begin() + 2),
+            (std::vector<std::string>{"guide", "onboarding"}));
   EXPECT_EQ(events.rest_entered, (std::vector<RestKind>{RestKind::Lock}));
   for (const char* flag : {"editar_fios.flag", "tutorial.flag", "onboarding.flag", "descanso.flag"})
     EXPECT_FALSE(exists(flag)) << flag;
@@ -378,7 +378,6 @@ TEST_F(Dispatch, ReloadConsumesFlagFilesInOrder) {
   EXPECT_EQ(events.rest_entered, (std::vector<RestKind>{RestKind::Lock, RestKind::Rest}));
   reload();  // no flags: nothing more
   EXPECT_EQ(events.rest_entered.size(), 2u);
-  EXPECT_EQ(events.count("light_editor"), 1);
 }
 
 TEST_F(Dispatch, ReloadOfAChangedFile) {

@@ -64,6 +64,8 @@ class FakeAppHost : public AppHost {
   int mascot_releases = 0;
   int mascot_balloons = 0;
   PointerReading pointer;
+  // Every change of a window between interactive and click-through: (monitor, interactive).
+  std::vector<std::pair<std::uintptr_t, bool>> interactive;
 
   std::int64_t counter_now() override {
     const std::int64_t v = now;
@@ -119,6 +121,7 @@ class FakeAppHost : public AppHost {
   }
   void show_mascot_images_failure() override { ++mascot_balloons; }
   PointerReading read_pointer() override { return pointer; }
+  void set_window_interactive(MonitorScene& scene, bool on) override { interactive.emplace_back(scene.monitor, on); }
 
   // The messages the latest audio thread has been sent since the last call.
   std::vector<AudioMessage> audio_messages() {

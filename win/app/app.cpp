@@ -184,7 +184,7 @@ int run_animation_process(const LaunchArgs& launch) {
   init_tobbo_walk(app.walk, process.atlas, app.settings);
   app.mascot_request = {static_cast<AnimationKind>(process.mascot_request), process.mascot_request_delay};
 
-  app.scenes = build_monitor_scenes(app.settings, false, {}, monitor_records());
+  app.scenes = build_monitor_scenes(app.settings, false, {}, monitor_records(), load_fairy_lights());
   if (content.pile_level) {
     for (MonitorScene& scene : app.scenes) {
       Accumulation& pile = scene.pile;

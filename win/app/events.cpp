@@ -78,19 +78,6 @@ void WinEventHost::leave_rest_mode(bool) {
   // TODO(rest mode): leave_rest_mode, locking the workstation when asked.
 }
 
-void WinEventHost::open_light_editor() {
-  // TODO(wire editor): enter_light_editor.
-}
-
-bool WinEventHost::light_editor_open() {
-  // TODO(wire editor): the editor's editing flag.
-  return false;
-}
-
-void WinEventHost::set_light_wires(const WireList&) {
-  // TODO(decorations): a copy of the wires for every scene's decorations.
-}
-
 void WinEventHost::update_creatures(const OptionValues&, bool, bool) {
   // TODO(creatures): set_population on every scene's six creature records, resize_scene of the chosen one.
 }

@@ -40,9 +40,6 @@ class WinEventHost final : public EventHost {
 
   void enter_rest_mode(RestKind kind) override;
   void leave_rest_mode(bool lock) override;
-  void open_light_editor() override;
-  bool light_editor_open() override;
-  void set_light_wires(const WireList& wires) override;
   void update_creatures(const OptionValues& settings, bool economy, bool resize) override;
 
  private:

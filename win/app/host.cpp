@@ -85,14 +85,36 @@ void WinAppHost::show_mascot_images_failure() {
 }
 
 PointerReading WinAppHost::read_pointer() {
+  const auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
   PointerReading r;
-  r.left_down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  r.left_down = down(VK_LBUTTON);
+  r.right_down = down(VK_RBUTTON);
+  r.backspace_down = down(VK_BACK);
+  r.delete_down = down(VK_DELETE);
+  r.enter_down = down(VK_RETURN);
+  r.escape_down = down(VK_ESCAPE);
   POINT p;
   if (GetCursorPos(&p)) {
     r.x = p.x;
     r.y = p.y;
   }
   return r;
+}
+
+void WinAppHost::set_window_interactive(MonitorScene& scene, bool interactive) {
+  const HWND window = reinterpret_cast<HWND>(scene.layer.window);
+  if (!window || !IsWindow(window)) return;
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  constexpr LONG_PTR kPassThrough = WS_EX_NOACTIVATE | WS_EX_TRANSPARENT;
+  if (interactive) {
+    SetWindowLongPtrW(window, GWL_EXSTYLE, style & ~kPassThrough);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
+  } else {
+    SetWindowLongPtrW(window, GWL_EXSTYLE, style | kPassThrough);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  }
 }
 
 }  // namespace velta

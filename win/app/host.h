@@ -26,6 +26,7 @@ class WinAppHost final : public AppHost {
                             std::vector<WindowRect>& out) override;
   void show_mascot_images_failure() override;
   PointerReading read_pointer() override;
+  void set_window_interactive(MonitorScene& scene, bool interactive) override;
 
  private:
   AnimationProcess& process_;

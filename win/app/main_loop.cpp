@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "core/app/light_editor.h"
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
 #include "core/app/tray_menu.h"
 #include "core/settings/setups.h"
+#include "core/settings/side_files.h"
 #include "core/sim/frame.h"
 #include "core/sim/mascot_step.h"
 #include "core/text/translate.h"
@@ -36,7 +38,8 @@ class AppRequestSteps final : public RequestSteps {
     std::vector<SceneCarryOver> piles = take_down_surfaces(app_, host_);
     OptionValues settings = app_.settings;
     if (rest_shows(app_.rest)) settings.layer = ScreenLayer::AboveAll;
-    app_.scenes = build_monitor_scenes(settings, app_.on_battery, std::move(piles), events_.monitors());
+    app_.scenes =
+        build_monitor_scenes(settings, app_.on_battery, std::move(piles), events_.monitors(), load_fairy_lights());
     recreate_all_surfaces(app_, host_);
     events_.refresh_fullscreen();
   }
@@ -86,12 +89,12 @@ class AppRequestSteps final : public RequestSteps {
 };
 
 MascotActivity mascot_activity(const AnimationProcess& process) {
-  // TODO(wire editor): whether the editor is open.
   const AppState& app = process.app;
   MascotActivity m;
   m.hidden = app.walk.state == kMascotHidden;
   m.animation_requested = app.mascot_request.kind != AnimationKind::None;
   m.effects_empty = app.sparks.sparks.empty() && app.pointer.snowballs.empty() && app.mascot_spray.particles.empty();
+  m.wire_editor_open = app.wire_editor.on;
   return m;
 }
 
@@ -136,7 +139,9 @@ int run_main_loop(AnimationProcess& process, AppHost& host, EventHost& events, R
       pacing.timer_armed = false;
       // A frame starts with the pause rules, at most every 750 ms.
       evaluate_pause(app, host, events.pause_probe(), events.pause_throttle, events.now_ms(), false);
-      run_frame(app, host);
+      const FrameOutput out = run_frame(app, host);
+      // The wire editor closed with strands: the lights go on at them.
+      if (out.light_settings) apply_light_settings(app, host, events, *out.light_settings);
     } else if (watch_index != MAXDWORD && woke == WAIT_OBJECT_0 + watch_index) {
       if (rearm_folder_watch(process.folder_watch)) {
         SetTimer(process.control_window, kFolderDebounceTimer, kFolderDebounceMs, nullptr);
