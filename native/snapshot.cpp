@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/draw/decorations_drawing.h"
 #include "core/draw/frame.h"
 #include "core/draw/mascot_drawing.h"
 #include "core/embedded.h"
@@ -39,6 +40,20 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   if (scenes.size() != 1) return SysError{EINVAL, "snapshot scene"};
   MonitorScene& scene = scenes.front();
   scene.weather.rng = Rng(q.seed);
+  scene.decorations.wires = q.wires;
+  scene.layer.mode = q.settings.layer == ScreenLayer::AboveAll ? LayerMode::AboveAll : LayerMode::Desktop;
+
+  // The editor as the user left it: the strands, the pointer over the monitor, the pin under it marked.
+  AppState editing;
+  WireEditorState& editor = editing.wire_editor;
+  if (q.wire_editor) {
+    editor.on = true;
+    editor.strands = q.wires;
+    WireEditorInput pointer;
+    pointer.x = q.pointer_x;
+    pointer.y = q.pointer_y;
+    (void)step_wire_editor(editor, pointer, float(q.width), float(q.height), scene.scale);
+  }
 
   const PileRate pile_rate = pile_kind_for(q.settings);
   if (q.pile_fill) {
@@ -95,6 +110,7 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
       if (!q.windows.empty()) (void)step_window_surfaces(scene.surfaces, weather, scene.surface_rng, surfaces);
       clock += steps.dt;
     }
+    if (q.decorations) step_scene_decorations(scene, editing, q.settings, steps.dt, true);
   }
 
   Snapshot shot;
@@ -108,6 +124,12 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   if (!atlas) return atlas.error();
   resources.particle_atlas = std::move(*atlas);
   FrameScene frame = build_frame_scene(scene, q.settings, clock, true);
+  DecorationsFrame decorations;
+  if (q.decorations) {
+    decorations = decorations_frame(scene.decorations, float(scene.taskbar_top));
+    frame.decorations = &decorations;
+  }
+  if (q.wire_editor) frame.wire_editor = &editor;
   if (q.mascot != AnimationKind::None) {
     resources.mascot_sheet = embedded_file("tobbo/atlas.png");
     if (Status loaded = load_mascot_atlas(canvas, resources, std::uint8_t(q.settings.snow_palette)); !loaded)
@@ -120,6 +142,9 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   shot.bolt = scene.weather.has_bolt;
   shot.ledges = scene.surfaces.ledges.size();
   shot.drips = scene.surfaces.drips.size();
+  shot.bulbs = frame.decorations ? scene.decorations.bulbs.size() : 0;
+  shot.wire_segments = frame.decorations ? scene.decorations.segments.size() : 0;
+  shot.set_piece = frame.decorations ? scene.decorations.set_piece.kind : std::uint8_t{kSetPieceNone};
   return shot;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/draw/pixels.h"
 #include "core/geometry/desktop_geometry.h"
+#include "core/settings/light_wires.h"
 #include "core/settings/options.h"
 #include "core/sim/atlas.h"
 #include "core/util/result.h"
@@ -34,6 +35,15 @@ struct SnapshotRequest {
   // to the right, for the frames above.
   AnimationKind mascot = AnimationKind::None;
   float mascot_start = 0.3f;
+  // The decorations layer (fairy lights, fireflies, glass drops, garland, set pieces) as the settings ask,
+  // stepped with the frames; with the lights at "personalizado" along these strands (none: the default
+  // strand). Above all windows the windows cut the custom wire.
+  bool decorations = false;
+  WireList wires;
+  // The wire editor open over the strands, the pointer at this point of the monitor.
+  bool wire_editor = false;
+  float pointer_x = 0;
+  float pointer_y = 0;
 };
 
 struct Snapshot {
@@ -43,6 +53,9 @@ struct Snapshot {
   std::size_t ledges = 0;       // ledge piles drawn
   std::size_t drips = 0;
   std::uint16_t mascot_cell = 0;  // the sheet cell he is drawn with
+  std::size_t bulbs = 0;          // fairy-light bulbs drawn
+  std::size_t wire_segments = 0;
+  std::uint8_t set_piece = 2;     // 2 none, 1 the snowman, 0 set pieces without him
 };
 
 [[nodiscard]] Result<Snapshot> render_snapshot(const SnapshotRequest& request);

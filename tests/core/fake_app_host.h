@@ -10,6 +10,7 @@
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
+#include "core/draw/decorations_drawing.h"
 
 namespace velta::testing {
 
@@ -27,6 +28,9 @@ struct DrawnFrame {
   std::uint8_t mascot_hat = kNoMascot;  // kNoMascot: no mascot drawn
   float mascot_x = 0;
   bool pointer_effects = false;
+  bool decorations = false;     // the decorations layer was given
+  std::size_t bulbs = 0;        // its fairy-light bulbs
+  bool wire_editor = false;     // the wire editor's layer was given
 };
 
 class FakeAppHost : public AppHost {
@@ -81,7 +85,8 @@ class FakeAppHost : public AppHost {
   Status draw_frame(MonitorScene& scene, const FrameScene& f) override {
     drawn.push_back({scene.monitor, f.particles.size(), f.lightning != nullptr, f.width, f.height, f.time,
                      f.ledges ? f.ledges->size() : 0, f.drips ? f.drips->size() : 0, f.mascot.hat, f.mascot.x,
-                     f.sparks != nullptr});
+                     f.sparks != nullptr, f.decorations != nullptr, f.decorations ? f.decorations->bulbs.size() : 0,
+                     f.wire_editor != nullptr});
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {
@@ -148,6 +153,7 @@ inline MonitorScene test_scene(std::uintptr_t monitor, ScreenRect rect, bool pri
   const float w = static_cast<float>(rect.right - rect.left);
   const float h = static_cast<float>(rect.bottom - rect.top);
   scene.weather = make_weather_sim(monitor, w, h);
+  scene.decorations = make_decorations(monitor, w, h, 1, {});
   return scene;
 }
 

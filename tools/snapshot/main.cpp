@@ -12,6 +12,7 @@
 #include "core/draw/software_canvas.h"
 #include "core/settings/config.h"
 #include "core/settings/config_file.h"
+#include "core/settings/light_wires.h"
 #include "native/picture_decoder.h"
 #include "native/png_file.h"
 #include "native/snapshot.h"
@@ -34,7 +35,16 @@ constexpr const char* kUsage =
     "  --tobbo NAME         Tobbo walking the taskbar in that animation (pa, treno, rodo, boia, guarda_chuva,\n"
     "                       guarda_chuva_avesso, frio, varrer_folhas, passeio_outono, varinha) during the frames\n"
     "  --over FILE          draw over this picture (PNG or JPEG, cropped to cover) instead of transparency\n"
-    "  --over-colour RRGGBB draw over a plain colour\n";
+    "  --over-colour RRGGBB draw over a plain colour\n"
+    "  --lights KIND        fairy lights: warm or colour (visual.pisca_pisca)\n"
+    "  --lights-at PLACE    where they hang: top, taskbar or custom (visual.posicao_pisca_pisca)\n"
+    "  --wire X,Y;X,Y;...   a custom strand, points 0..1 of the monitor (repeatable; for --lights-at custom)\n"
+    "  --garland            the corner garland\n"
+    "  --fireflies          fireflies\n"
+    "  --glass-drops        drops running down the glass while it rains\n"
+    "  --set-piece          what stands on the taskbar pile (with --pile; the toys while it snows)\n"
+    "  --decorations        the decorations layer as the settings ask (the options above turn it on)\n"
+    "  --editor X,Y         the wire editor open over the strands, the pointer at pixel X,Y\n";
 
 template <class T>
 bool parse_number(std::string_view text, T& out) {
@@ -85,6 +95,16 @@ int run(int argc, char** argv) {
     bool ok = true;
     if (a == "--strike") {
       request.strike = true;
+    } else if (a == "--garland") {
+      request.settings.garland = request.decorations = true;
+    } else if (a == "--fireflies") {
+      request.settings.fireflies = request.decorations = true;
+    } else if (a == "--glass-drops") {
+      request.settings.glass_drops = request.decorations = true;
+    } else if (a == "--set-piece") {
+      request.settings.pile_decorations = request.decorations = true;
+    } else if (a == "--decorations") {
+      request.decorations = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -124,6 +144,25 @@ int run(int argc, char** argv) {
     } else if (a == "--tobbo") {
       request.mascot = animation_kind_from_name(v);
       ok = request.mascot != AnimationKind::None;
+    } else if (a == "--lights") {
+      ok = v == "warm" || v == "colour";
+      request.settings.fairy_lights = v == "warm" ? FairyLights::WarmWhite : FairyLights::Colorful;
+      request.decorations = true;
+    } else if (a == "--lights-at") {
+      ok = v == "top" || v == "taskbar" || v == "custom";
+      request.settings.fairy_lights_position = v == "top"       ? FairyLightsPosition::Top
+                                               : v == "taskbar" ? FairyLightsPosition::Taskbar
+                                                                : FairyLightsPosition::Custom;
+      request.decorations = true;
+    } else if (a == "--wire") {
+      const WireList one = parse_light_wires(v);
+      ok = one.size() == 1 && one.front().size() >= 2;
+      if (ok) request.wires.push_back(one.front());
+    } else if (a == "--editor") {
+      const std::size_t comma = v.find(',');
+      ok = comma != std::string_view::npos && parse_number(v.substr(0, comma), request.pointer_x) &&
+           parse_number(v.substr(comma + 1), request.pointer_y);
+      request.wire_editor = request.decorations = true;
     } else if (a == "--over") {
       over = v;
     } else if (a == "--over-colour") {
@@ -196,8 +235,10 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "snapshot: %s failed\n", written.error().what.c_str());
     return 1;
   }
-  std::printf("%s: %zu particles%s, %zu ledges, %zu drips\n", out.c_str(), shot->particles,
+  std::printf("%s: %zu particles%s, %zu ledges, %zu drips", out.c_str(), shot->particles,
               shot->bolt ? ", a bolt" : "", shot->ledges, shot->drips);
+  if (request.decorations) std::printf(", %zu bulbs, %zu wire pieces", shot->bulbs, shot->wire_segments);
+  std::printf("\n");
   return 0;
 }
 
