@@ -1,8 +1,9 @@
 // One frame of the simulation (the frame driver without drawing): a 4K storm at intensity 200 (about
 // 6,000 particles) with 24 windows collected, their tops dripping and the taskbar pile filling, light rain
-// on a 1080p monitor, how the cost grows with the particle count and the number of monitors, and snow
-// with a ledge on every window. Every benchmark also counts heap allocations per frame in steady state,
-// which must be 0.
+// on a 1080p monitor, how the cost grows with the particle count and the number of monitors, snow with a
+// ledge on every window, and the storm and the snow with every decoration on (custom fairy-light strands
+// cut by the windows, fireflies, glass drops, the garland and the set pieces). Every benchmark also counts
+// heap allocations per frame in steady state, which must be 0.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -79,7 +80,20 @@ struct Setup {
   int windows = 24;
   int warm_up_frames = 120;
   bool mascot = false;  // Tobbo crossing a full pile all the time, poked now and then
+  bool decorations = false;  // every decoration on, the lights along eight zigzag strands of eight pins
 };
+
+// Eight strands of eight pins zigzagging across the monitor.
+WireList zigzag_strands() {
+  WireList strands;
+  for (int s = 0; s < 8; ++s) {
+    Wire w;
+    for (int p = 0; p < 8; ++p)
+      w.push_back({0.04f + 0.13f * static_cast<float>(p), 0.06f + 0.1f * static_cast<float>(s) + (p % 2 ? 0.05f : 0.0f)});
+    strands.push_back(w);
+  }
+  return strands;
+}
 
 class SimFrame {
  public:
@@ -89,6 +103,14 @@ class SimFrame {
     app_.settings.style = VisualStyle::Realistic;
     app_.settings.lightning = true;
     app_.settings.layer = ScreenLayer::AboveAll;
+    if (s.decorations) {
+      app_.settings.fairy_lights = FairyLights::Colorful;
+      app_.settings.fairy_lights_position = FairyLightsPosition::Custom;
+      app_.settings.fireflies = true;
+      app_.settings.glass_drops = true;
+      app_.settings.garland = true;
+      app_.settings.pile_decorations = true;
+    }
     app_.pacing.frequency = kFreq;
     std::vector<MonitorRecord> records;
     for (int m = 0; m < s.monitors; ++m) {
@@ -101,7 +123,7 @@ class SimFrame {
       r.taskbar_top = s.height - 48;
       records.push_back(r);
     }
-    app_.scenes = build_monitor_scenes(app_.settings, false, {}, records);
+    app_.scenes = build_monitor_scenes(app_.settings, false, {}, records, s.decorations ? zigzag_strands() : WireList{});
     for (MonitorScene& scene : app_.scenes) {
       scene.layer.window = scene.monitor + 100;
       scene.layer.mode = LayerMode::AboveAll;
@@ -138,6 +160,16 @@ class SimFrame {
   std::size_t ledges() const {
     std::size_t n = 0;
     for (const MonitorScene& scene : app_.scenes) n += scene.surfaces.ledges.size();
+    return n;
+  }
+  std::size_t bulbs() const {
+    std::size_t n = 0;
+    for (const MonitorScene& scene : app_.scenes) n += scene.decorations.bulbs.size();
+    return n;
+  }
+  std::size_t wire_pieces() const {
+    std::size_t n = 0;
+    for (const MonitorScene& scene : app_.scenes) n += scene.decorations.segments.size();
     return n;
   }
   std::size_t drips() const {
@@ -187,6 +219,10 @@ void run(benchmark::State& state, const Setup& setup, const char* budget) {
   if (setup.mascot) state.counters["mascot_shown"] = sim.mascot_shown();
   state.counters["ledges"] = static_cast<double>(sim.ledges());
   state.counters["drips"] = static_cast<double>(sim.drips());
+  if (setup.decorations) {
+    state.counters["bulbs"] = static_cast<double>(sim.bulbs());
+    state.counters["wire_pieces"] = static_cast<double>(sim.wire_pieces());
+  }
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   // Seconds per particle and frame.
@@ -218,6 +254,25 @@ void BM_SimSnow4KWithMascot(benchmark::State& state) {
   run(state, s, "budget 0.3 ms, 0 allocations");
 }
 BENCHMARK(BM_SimSnow4KWithMascot)->Unit(benchmark::kMicrosecond);
+
+// The storm with every decoration on: the custom strands cut by the 24 windows and the taskbar every
+// frame, 24 fireflies, up to 14 drops on the glass, the garland and the puddles on the water pile.
+void BM_SimStorm4KEveryDecoration(benchmark::State& state) {
+  Setup s;
+  s.decorations = true;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimStorm4KEveryDecoration)->Unit(benchmark::kMicrosecond);
+
+// Snow with every decoration and Tobbo: the snowman, the tree, the toys and the train on the pile.
+void BM_SimSnow4KEveryDecorationWithMascot(benchmark::State& state) {
+  Setup s;
+  s.weather = WeatherKind::Snow;
+  s.decorations = true;
+  s.mascot = true;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimSnow4KEveryDecorationWithMascot)->Unit(benchmark::kMicrosecond);
 
 void BM_SimLightRain1080p(benchmark::State& state) {
   Setup s;

@@ -531,7 +531,7 @@ DecorationsFrame decorations_frame(const DecorationState& d, float baseline) noe
     f.snow_extras = p.wide_220 ? 1 : 0;
     f.tree_x = 36 * s + 0.5f * p.figure_size;
     f.candy_canes_shown = p.wide_260;
-    f.candy_canes_x = p.extra_x - 26 * s;
+    f.candy_canes_x = p.extra_x - 30 * s;
     f.nutcracker_shown = p.wide_320;
     f.nutcracker_x = p.extra_x;
     f.train_shown = p.walker_shown;

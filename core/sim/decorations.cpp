@@ -253,6 +253,27 @@ PileSetPiece set_piece_for(const DecorationState& d, const OptionValues& o, cons
   return p;
 }
 
+// Runs of wire pieces and bulbs looked at together by the cut.
+constexpr std::size_t kCutRun = 16;
+
+// An axis-aligned box, x0 <= x1 and y0 <= y1.
+struct Box {
+  float x0, y0, x1, y1;
+  Box united(const Box& o) const {
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  Box grown(float m) const { return {x0 - m, y0 - m, x1 + m, y1 + m}; }
+};
+
+Box box_of(const WireSegment& s) {
+  return {std::min(s.x0, s.x1), std::min(s.y0, s.y1), std::max(s.x0, s.x1), std::max(s.y0, s.y1)};
+}
+
+// Whether the box and the rectangle (edges included) overlap.
+bool touches(const Box& b, const WindowRect& r) {
+  return !(b.x1 < r.x || b.x0 > r.x + r.width || b.y1 < r.y || b.y0 > r.y + r.height);
+}
+
 }  // namespace
 
 DecorationState make_decorations(std::uint64_t seed, float width, float height, float scale, const WireList& wires) {
@@ -271,6 +292,7 @@ DecorationState make_decorations(std::uint64_t seed, float width, float height, 
   d.segments.reserve(256);
   d.visible.reserve(256);
   d.spans.reserve(2 * kMaxSurfaceRects + 4);
+  d.scratch.reserve(kMaxSurfaceRects + 1);
   return d;
 }
 
@@ -297,28 +319,58 @@ void cut_lights_by_windows(DecorationState& d, std::span<const WindowRect> windo
   const float T = taskbar_top;
   const bool band = T > 0 && T < d.height;
   const WindowRect taskbar{0, -200, T, d.width + 400, std::max(T, d.height) + 1000 - T, 0};
+  // The wire and its bulbs run along the strands, so neighbours lie close together: each run of them is
+  // only looked at against the windows (and the taskbar) near the run, gathered into the scratch list.
+  const auto gather = [&](Box run) {
+    d.scratch.clear();
+    for (const WindowRect& r : windows)
+      if (!r.is_icon && touches(run, r)) d.scratch.push_back(r);
+    if (band && touches(run, taskbar)) d.scratch.push_back(taskbar);
+  };
+
   d.visible.clear();
-  for (const WireSegment& seg : d.segments) {
-    const float dx = seg.x1 - seg.x0, dy = seg.y1 - seg.y0;
-    const float length = std::hypot(dx, dy);
-    if (!(length >= 0.5f)) continue;
-    d.spans.clear();
-    d.spans.push_back({0, 1});
-    for (const WindowRect& r : windows) {
-      if (r.is_icon) continue;
-      subtract_occluder(d.spans, seg.x0, seg.y0, dx, dy, r);
-      if (d.spans.empty()) break;
-    }
-    if (band && !d.spans.empty()) subtract_occluder(d.spans, seg.x0, seg.y0, dx, dy, taskbar);
-    for (const ParamInterval& v : d.spans) {
-      if (!((v.t1 - v.t0) * length >= 0.5f)) continue;
-      d.visible.push_back({seg.x0 + v.t0 * dx, seg.y0 + v.t0 * dy, seg.x0 + v.t1 * dx, seg.y0 + v.t1 * dy});
+  for (std::size_t first = 0; first < d.segments.size(); first += kCutRun) {
+    const std::size_t last = std::min(first + kCutRun, d.segments.size());
+    Box run = box_of(d.segments[first]);
+    for (std::size_t i = first + 1; i < last; ++i) run = run.united(box_of(d.segments[i]));
+    gather(run);
+    for (std::size_t i = first; i < last; ++i) {
+      const WireSegment& seg = d.segments[i];
+      const float dx = seg.x1 - seg.x0, dy = seg.y1 - seg.y0;
+      const float length = std::sqrt(dx * dx + dy * dy);
+      if (!(length >= 0.5f)) continue;
+      const Box piece = box_of(seg);
+      d.spans.clear();
+      d.spans.push_back({0, 1});
+      for (const WindowRect& r : d.scratch) {
+        if (!touches(piece, r)) continue;
+        subtract_occluder(d.spans, seg.x0, seg.y0, dx, dy, r);
+        if (d.spans.empty()) break;
+      }
+      for (const ParamInterval& v : d.spans) {
+        if (!((v.t1 - v.t0) * length >= 0.5f)) continue;
+        d.visible.push_back({seg.x0 + v.t0 * dx, seg.y0 + v.t0 * dy, seg.x0 + v.t1 * dx, seg.y0 + v.t1 * dy});
+      }
     }
   }
   std::swap(d.segments, d.visible);
+
   const std::optional<float> floor = band ? std::optional<float>(T - 4 * d.scale) : std::nullopt;
   const float margin = 4.5f * d.scale;
-  std::erase_if(d.bulbs, [&](const FairyBulb& b) { return !keep_outside_windows(b.x, b.y, floor, margin, windows); });
+  std::size_t kept = 0;
+  for (std::size_t first = 0; first < d.bulbs.size(); first += kCutRun) {
+    const std::size_t last = std::min(first + kCutRun, d.bulbs.size());
+    Box run{d.bulbs[first].x, d.bulbs[first].y, d.bulbs[first].x, d.bulbs[first].y};
+    for (std::size_t i = first + 1; i < last; ++i) run = run.united({d.bulbs[i].x, d.bulbs[i].y, d.bulbs[i].x, d.bulbs[i].y});
+    d.scratch.clear();
+    for (const WindowRect& r : windows)
+      if (!r.is_icon && touches(run.grown(margin), r)) d.scratch.push_back(r);
+    for (std::size_t i = first; i < last; ++i) {
+      const FairyBulb b = d.bulbs[i];
+      if (keep_outside_windows(b.x, b.y, floor, margin, d.scratch)) d.bulbs[kept++] = b;
+    }
+  }
+  d.bulbs.resize(kept);
 }
 
 void step_decorations(DecorationState& d, const DecorationStepInput& in) {

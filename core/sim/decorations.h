@@ -102,6 +102,7 @@ struct DecorationState {
   std::vector<FairyBulb> bulbs;        // rebuilt every frame
   std::vector<WireSegment> segments;   // the visible wire, rebuilt every frame
   std::vector<ParamInterval> spans;    // the visible parts of one segment while windows cut it
+  std::vector<WindowRect> scratch;     // the windows near the run of pieces or bulbs being cut
   std::vector<WireSegment> visible;    // the segments being rebuilt by the cut
   WireList wires;                      // this monitor's copy of the custom strands
   std::vector<Firefly> fireflies;      // at most 24

@@ -334,7 +334,7 @@ TEST(DecorationsFrameOf, TheStateTakesThePlacesOfTheToys) {
   EXPECT_EQ(f.snow_extras, 1u);
   EXPECT_NEAR(f.tree_x, 36 + 81.6f, 1e-3) << "the tree left of the snowman";
   EXPECT_TRUE(f.candy_canes_shown);
-  EXPECT_NEAR(f.candy_canes_x, 1721.2f, 1e-3);
+  EXPECT_NEAR(f.candy_canes_x, 1717.2f, 1e-3);
   EXPECT_FALSE(f.nutcracker_shown) << "it needs 320 px";
   EXPECT_TRUE(f.train_shown);
   EXPECT_EQ(f.train_x, 1000);
