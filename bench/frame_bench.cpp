@@ -2,12 +2,14 @@
 // Budgets: building the drawing at 3840 x 2160 (about 6,000 sprites, on the recording canvas, so only
 // the frame code is measured) at most 0.5 ms; drawing it on the software canvas at 1920 x 1080 at most
 // 6 ms. Both count heap allocations per frame in steady state: 0 for the frame code on a real back end
-// (the software run); the recording canvas itself allocates the point lists of its line records.
+// (the software run); the recording canvas itself allocates the point lists of its line records. Beside
+// them, every decoration of a snowy evening drawn alone on the software canvas at 1920 x 1080.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "core/draw/decorations_drawing.h"
 #include "core/draw/frame.h"
 #include "core/draw/recording_canvas.h"
 #include "core/draw/software_canvas.h"
@@ -85,6 +87,47 @@ void BM_DrawStormFrameSoftware1080p(benchmark::State& state) {
   report(state, storm, allocations, 6.0);
 }
 BENCHMARK(BM_DrawStormFrameSoftware1080p)->Unit(benchmark::kMillisecond);
+
+// Snow with colourful lights at the top, the garland, fireflies, and the snowman, tree, toys and train on a
+// full pile: the decorations layer alone, drawn on the software canvas.
+void BM_DrawDecorationsSoftware1080p(benchmark::State& state) {
+  OptionValues settings;
+  settings.weather = WeatherKind::Snow;
+  settings.fairy_lights = FairyLights::Colorful;
+  settings.garland = true;
+  settings.fireflies = true;
+  MonitorRecord monitor;
+  monitor.info.monitor = 1;
+  monitor.info.rect = {0, 0, 1920, 1080};
+  monitor.info.primary = true;
+  monitor.taskbar_top = 1080 - 48;
+  std::vector<MonitorScene> scenes = build_monitor_scenes(settings, false, {}, {&monitor, 1});
+  MonitorScene& scene = scenes.front();
+  scene.pile.kind = kPileSnow;
+  scene.pile.fill = 1;
+  accumulation_recompute(scene.pile);
+  DecorationStepInput in;
+  in.settings = &settings;
+  in.dt = 1.0f / 60;
+  in.taskbar_top = float(monitor.taskbar_top);
+  in.pile = &scene.pile;
+  for (int i = 0; i < 60; ++i) step_decorations(scene.decorations, in);
+  const DecorationsFrame frame = decorations_frame(scene.decorations, in.taskbar_top);
+  Surface target(1920, 1080);
+  SoftwareCanvas canvas(target.pixels());
+  for (int i = 0; i < 2; ++i) draw_decorations(canvas, frame, 1920, 0.8f, settings.snow_palette);
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::allocation_count();
+    draw_decorations(canvas, frame, 1920, 0.8f, settings.snow_palette);
+    allocations += bench::allocation_count() - before;
+  }
+  state.counters["bulbs"] = double(frame.bulbs.size());
+  state.counters["fireflies"] = double(frame.fireflies.size());
+  state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+  state.SetLabel("for comparison: the storm frame's budget is 6 ms");
+}
+BENCHMARK(BM_DrawDecorationsSoftware1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velta
