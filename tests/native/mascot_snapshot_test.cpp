@@ -5,15 +5,11 @@
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/platform/fs.h"
 #include "core/sim/atlas.h"
-#include "native/png_file.h"
 #include "native/snapshot.h"
-#include "tests/support/testing.h"
+#include "tests/native/snapshot_reference.h"
 
 namespace velta {
 namespace {
@@ -39,34 +35,6 @@ constexpr Costume kCostumes[] = {
     {AnimationKind::AutumnStroll, WeatherKind::Autumn, false},
     {AnimationKind::Wand, WeatherKind::Starfall, false},
 };
-
-// The share of pixels that differ by more than 6 in a channel, and the largest relative difference of a
-// channel's total: rounding moves channels by one, a change of cell, place or colour moves many.
-struct Difference {
-  double far_fraction = 0;
-  double ink = 0;
-};
-
-Difference compare(const Surface& a, const Surface& b) {
-  Difference d;
-  double ta[4] = {0, 0, 0, 0}, tb[4] = {0, 0, 0, 0};
-  std::uint64_t far = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      int worst = 0;
-      for (int c = 0; c < 4; ++c) {
-        const int va = int(a.at(x, y) >> (8 * c) & 255), vb = int(b.at(x, y) >> (8 * c) & 255);
-        ta[c] += va;
-        tb[c] += vb;
-        worst = std::max(worst, std::abs(va - vb));
-      }
-      if (worst > 6) ++far;
-    }
-  const double n = double(a.width()) * a.height();
-  for (int c = 0; c < 4; ++c) d.ink = std::max(d.ink, std::abs(ta[c] - tb[c]) / (std::max(ta[c], tb[c]) + n * 0.01));
-  d.far_fraction = double(far) / n;
-  return d;
-}
 
 // How many pixels of a block of rows are covered, and of those how many are the hat's red.
 struct Ink {
@@ -113,24 +81,8 @@ TEST_P(TobboSnapshots, MatchTheirReferences) {
     EXPECT_LT(seen.hat_red, 40u) << "no hat";
   }
 
-  const std::string name = "tobbo-" + std::string(animation_name(costume.kind)) + ".png";
-  const std::string full = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
-  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
-  ASSERT_TRUE(write_png(full, shot->pixels.pixels()));
-
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
-  const std::string reference = testing::data_dir() + "/snapshots/" + name;
-  if (env_var("VELTA_UPDATE_SNAPSHOTS").value_or("") == "1") {
-    ASSERT_TRUE(write_png(reference, small.pixels()));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  const Result<Surface> expected = read_png(reference);
-  ASSERT_TRUE(expected) << "no reference " << reference << " (VELTA_UPDATE_SNAPSHOTS=1 writes it)";
-  ASSERT_EQ(expected->width(), small.width());
-  ASSERT_EQ(expected->height(), small.height());
-  const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << "see " << full;
-  EXPECT_LE(d.far_fraction, 0.003) << "see " << full;
+  testing::expect_snapshot_matches("tobbo-" + std::string(animation_name(costume.kind)) + ".png", shot->pixels, small);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachAnimation, TobboSnapshots, ::testing::ValuesIn(kCostumes),

@@ -5,46 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/platform/fs.h"
-#include "native/png_file.h"
 #include "native/snapshot.h"
-#include "tests/support/testing.h"
+#include "tests/native/snapshot_reference.h"
 
 namespace velta {
 namespace {
 
 constexpr int kShrink = 4;
-
-struct Difference {
-  double ink = 0;           // the largest relative difference of a channel's total
-  double far_fraction = 0;  // share of pixels with a channel more than 6 apart
-};
-
-Difference compare(const Surface& a, const Surface& b) {
-  Difference d;
-  double total_a[4] = {0, 0, 0, 0}, total_b[4] = {0, 0, 0, 0};
-  std::uint64_t far = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      int worst = 0;
-      for (int c = 0; c < 4; ++c) {
-        const int va = int(a.at(x, y) >> (8 * c) & 255), vb = int(b.at(x, y) >> (8 * c) & 255);
-        total_a[c] += va;
-        total_b[c] += vb;
-        worst = std::max(worst, std::abs(va - vb));
-      }
-      if (worst > 6) ++far;
-    }
-  const double n = double(a.width()) * a.height();
-  for (int c = 0; c < 4; ++c)
-    d.ink = std::max(d.ink, std::abs(total_a[c] - total_b[c]) / (std::max(total_a[c], total_b[c]) + n * 0.01));
-  d.far_fraction = double(far) / n;
-  return d;
-}
 
 struct Case {
   const char* name;
@@ -100,35 +69,16 @@ TEST_P(PileSnapshots, MatchTheirReferences) {
     EXPECT_EQ(shot->ledges, 5u);
   }
 
-  const std::string name = std::string(c.name) + ".png";
-  const std::string full = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
-  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
-  ASSERT_TRUE(write_png(full, shot->pixels.pixels()));
-
   Surface band(shot->pixels.width(), c.band_rows);
   for (int y = 0; y < c.band_rows; ++y)
     for (int x = 0; x < band.width(); ++x) band.at(x, y) = shot->pixels.at(x, c.band_top + y);
   const Surface small = downscale(band.pixels(), kShrink);
-  const std::string reference = testing::data_dir() + "/snapshots/" + name;
-  if (env_var("VELTA_UPDATE_SNAPSHOTS").value_or("") == "1") {
-    ASSERT_TRUE(write_png(reference, small.pixels()));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  const Result<Surface> expected = read_png(reference);
-  ASSERT_TRUE(expected) << "no reference " << reference << " (VELTA_UPDATE_SNAPSHOTS=1 writes it)";
-  ASSERT_EQ(expected->width(), small.width());
-  ASSERT_EQ(expected->height(), small.height());
-  const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << "see " << full;
-  EXPECT_LE(d.far_fraction, 0.003) << "see " << full;
+  testing::expect_snapshot_matches(std::string(c.name) + ".png", shot->pixels, small);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPileKindAndLedges, PileSnapshots, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (ch == '-') ch = '_';
-                           return n;
+                           return testing::snapshot_test_name(info.param.name);
                          });
 
 }  // namespace

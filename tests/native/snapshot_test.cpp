@@ -4,15 +4,11 @@
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/platform/fs.h"
 #include "core/sim/weather.h"
-#include "native/png_file.h"
 #include "native/snapshot.h"
-#include "tests/support/testing.h"
+#include "tests/native/snapshot_reference.h"
 
 namespace velta {
 namespace {
@@ -29,35 +25,6 @@ constexpr Kind kKinds[] = {
     {WeatherKind::Snow, "neve"},              {WeatherKind::Autumn, "outono"},
     {WeatherKind::Starfall, "chuva-de-estrelas"},
 };
-
-struct Difference {
-  double ink = 0;           // the largest relative difference of a channel's total over the picture
-  double far_fraction = 0;  // share of pixels with a channel more than 6 apart
-};
-
-// Rounding (the references are stored with straight alpha) moves channels by one; a change of colour,
-// opacity, size or position moves the totals or many pixels.
-Difference compare(const Surface& a, const Surface& b) {
-  Difference d;
-  double total_a[4] = {0, 0, 0, 0}, total_b[4] = {0, 0, 0, 0};
-  std::uint64_t far = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      int worst = 0;
-      for (int c = 0; c < 4; ++c) {
-        const int va = int(a.at(x, y) >> (8 * c) & 255), vb = int(b.at(x, y) >> (8 * c) & 255);
-        total_a[c] += va;
-        total_b[c] += vb;
-        worst = std::max(worst, std::abs(va - vb));
-      }
-      if (worst > 6) ++far;
-    }
-  const double n = double(a.width()) * a.height();
-  for (int c = 0; c < 4; ++c)
-    d.ink = std::max(d.ink, std::abs(total_a[c] - total_b[c]) / (std::max(total_a[c], total_b[c]) + n * 0.01));
-  d.far_fraction = double(far) / n;
-  return d;
-}
 
 class Snapshots : public ::testing::TestWithParam<std::tuple<Kind, bool>> {};
 
@@ -80,33 +47,16 @@ TEST_P(Snapshots, MatchTheirReferences) {
   EXPECT_EQ(shot->particles, precipitation_budget(params, 1920, 1080));
   EXPECT_EQ(shot->bolt, kind.weather == WeatherKind::Storm && realistic);
 
-  const std::string name = std::string(kind.word) + "-" + (realistic ? "realista" : "economia") + ".png";
-  const std::string full = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
-  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
-  ASSERT_TRUE(write_png(full, shot->pixels.pixels()));
-
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
-  const std::string reference = testing::data_dir() + "/snapshots/" + name;
-  if (env_var("VELTA_UPDATE_SNAPSHOTS").value_or("") == "1") {
-    ASSERT_TRUE(write_png(reference, small.pixels()));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  const Result<Surface> expected = read_png(reference);
-  ASSERT_TRUE(expected) << "no reference " << reference << " (VELTA_UPDATE_SNAPSHOTS=1 writes it)";
-  ASSERT_EQ(expected->width(), small.width());
-  ASSERT_EQ(expected->height(), small.height());
-  const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << "see " << full;
-  EXPECT_LE(d.far_fraction, 0.003) << "see " << full;
+  const std::string name = std::string(kind.word) + "-" + (realistic ? "realista" : "economia") + ".png";
+  testing::expect_snapshot_matches(name, shot->pixels, small);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWeatherInBothStyles, Snapshots,
                          ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<Kind, bool>>& info) {
-                           std::string n = std::get<0>(info.param).word;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n + (std::get<1>(info.param) ? "_realista" : "_economia");
+                           return testing::snapshot_test_name(std::get<0>(info.param).word) +
+                                  (std::get<1>(info.param) ? "_realista" : "_economia");
                          });
 
 TEST(SnapshotHelpers, ShrinkAveragesBlocksAndCompositeLaysTheFrameOver) {
