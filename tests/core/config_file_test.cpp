@@ -35,17 +35,6 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
 OptionValues all_changed() {
   OptionValues v;
   v.weather = WeatherKind::Starfall;
@@ -136,18 +125,18 @@ TEST(SettingsFolderDeathTest, ProcessWideValues) {
   const std::string a = path_separator() == '\\' ? "C:\\A" : "/tmp/a";
   EXPECT_EXIT(
       {
-        set_env("APPDATA", a.c_str());
+        testing::set_env("APPDATA", a.c_str());
         bool ok = !config_override_path() && config_path() == a + kSep + "Velta" + kSep + "config.toml" &&
                   settings_dir() == a + kSep + "Velta" &&
                   settings_file("fios.toml") == a + kSep + "Velta" + kSep + "fios.toml";
-        set_env("APPDATA", nullptr);
+        testing::set_env("APPDATA", nullptr);
         ok = ok && config_path() == "Velta" + kSep + "config.toml" && settings_dir() == "Velta";
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(
       {
-        set_env("APPDATA", a.c_str());
+        testing::set_env("APPDATA", a.c_str());
         const std::string given = "d" + kSep + "meu.toml";
         bool ok = set_config_override_path(given);
         ok = ok && !set_config_override_path("outro.toml");  // the first one stays

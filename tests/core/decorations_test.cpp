@@ -458,7 +458,9 @@ TEST(SetPiece, WhatStandsOnThePile) {
     EXPECT_NEAR(p.amount, c.amount, 1e-6) << c.what;
     EXPECT_NEAR(p.water_amount, c.water, 1e-6) << c.what;
     EXPECT_NEAR(p.leaf_amount, c.leaves, 1e-6) << c.what;
-    if (c.kind != kSetPieceNone) EXPECT_NEAR(p.figure_size, 163.2f, 1e-3) << c.what;
+    if (c.kind != kSetPieceNone) {
+      EXPECT_NEAR(p.figure_size, 163.2f, 1e-3) << c.what;
+    }
     EXPECT_EQ(p.snow_extras, c.kind != kSetPieceNone && c.weather == WeatherKind::Snow) << c.what;
   }
 }

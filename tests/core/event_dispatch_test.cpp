@@ -87,25 +87,10 @@ class FakeEventHost : public EventHost {
   int count(std::string_view call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
 // An animation process over two monitors whose settings folder is <scratch>/Velta.
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto old = env_var("APPDATA");
-    had_appdata_ = old.has_value();
-    old_appdata_ = old.value_or("");
-    set_env("APPDATA", scratch_.path().c_str());
     language_ = current_language();
     set_current_language(Language::En);
 
@@ -117,10 +102,7 @@ class Dispatch : public ::testing::Test {
     app.scenes.push_back(testing::test_scene(2, {1920, 0, 3200, 1024}));
     events.monitor_list = {{{1, {0, 0, 1920, 1080}, 60, true}, 96, 1040}};
   }
-  void TearDown() override {
-    set_env("APPDATA", had_appdata_ ? old_appdata_.c_str() : nullptr);
-    set_current_language(language_);
-  }
+  void TearDown() override { set_current_language(language_); }
 
   std::string folder() const { return path_join(scratch_.path(), "Velta"); }
   std::string file(std::string_view name) const { return path_join(folder(), name); }
@@ -137,8 +119,7 @@ class Dispatch : public ::testing::Test {
   static constexpr std::string_view kConfig = "# minhas configurações\n[clima]\ntipo = \"chuva-leve\" # sempre\n\n[som]\nvolume = 0\n";
 
   ScratchDir scratch_;
-  bool had_appdata_ = false;
-  std::string old_appdata_;
+  testing::ScopedEnv appdata_{"APPDATA", scratch_.path()};
   Language language_ = Language::Pt;
 
   AppState app;

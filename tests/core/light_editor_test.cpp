@@ -70,26 +70,11 @@ class QuietEventHost : public EventHost {
   void update_creatures(const OptionValues&, bool, bool) override {}
 };
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
 // Two monitors; the primary one is the second in the list and lies right of the first, so that pointer
 // positions must be made relative to it. The settings folder is <scratch>/Velta.
 class LightEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto old = env_var("APPDATA");
-    had_appdata_ = old.has_value();
-    old_appdata_ = old.value_or("");
-    set_env("APPDATA", scratch_.path().c_str());
     language_ = current_language();
     set_current_language(Language::En);
     ASSERT_TRUE(real_fs().create_directories(folder()));
@@ -102,10 +87,7 @@ class LightEditor : public ::testing::Test {
     app.scenes.push_back(test_scene(2, {1280, 0, 3280, 1000}, true));
     for (MonitorScene& scene : app.scenes) scene.taskbar_top = scene.rect.bottom - 40;
   }
-  void TearDown() override {
-    set_env("APPDATA", had_appdata_ ? old_appdata_.c_str() : nullptr);
-    set_current_language(language_);
-  }
+  void TearDown() override { set_current_language(language_); }
 
   std::string folder() const { return path_join(scratch_.path(), "Velta"); }
   std::string file(std::string_view name) const { return path_join(folder(), name); }
@@ -132,8 +114,7 @@ class LightEditor : public ::testing::Test {
   static constexpr std::string_view kConfig = "[clima]\ntipo = \"desligado\"\n\n[posicao]\nmodo = \"sobre-tudo\"\n";
 
   ScratchDir scratch_;
-  bool had_appdata_ = false;
-  std::string old_appdata_;
+  testing::ScopedEnv appdata_{"APPDATA", scratch_.path()};
   Language language_ = Language::Pt;
 
   AppState app;

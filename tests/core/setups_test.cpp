@@ -489,27 +489,9 @@ TEST(Setups, Reading) {
   }
 }
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
 // Points APPDATA at a scratch folder so that "setups.toml" goes to <scratch>/Velta.
 class SetupsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto old = env_var("APPDATA");
-    had_appdata_ = old.has_value();
-    old_appdata_ = old.value_or("");
-    set_env("APPDATA", scratch_.path().c_str());
-  }
-  void TearDown() override { set_env("APPDATA", had_appdata_ ? old_appdata_.c_str() : nullptr); }
   std::string file() const { return path_join(path_join(scratch_.path(), "Velta"), "setups.toml"); }
   void put(std::string_view bytes) const {
     ASSERT_TRUE(real_fs().create_directories(path_join(scratch_.path(), "Velta")));
@@ -517,8 +499,7 @@ class SetupsFile : public ::testing::Test {
   }
 
   ScratchDir scratch_;
-  bool had_appdata_ = false;
-  std::string old_appdata_;
+  testing::ScopedEnv appdata_{"APPDATA", scratch_.path()};
 };
 
 TEST_F(SetupsFile, SaveAndLoad) {

@@ -15,28 +15,10 @@ namespace {
 using testing::FaultyFs;
 using testing::ScratchDir;
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
 // Points APPDATA at a scratch folder, so the settings folder is <scratch>/Velta; restores it afterwards.
 class SideFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto old = env_var("APPDATA");
-    had_appdata_ = old.has_value();
-    old_appdata_ = old.value_or("");
-    set_env("APPDATA", scratch_.path().c_str());
-    ASSERT_EQ(settings_dir(), folder());
-  }
-  void TearDown() override { set_env("APPDATA", had_appdata_ ? old_appdata_.c_str() : nullptr); }
+  void SetUp() override { ASSERT_EQ(settings_dir(), folder()); }
 
   std::string folder() const { return path_join(scratch_.path(), "Velta"); }
   std::string file(std::string_view name) const { return path_join(folder(), name); }
@@ -48,8 +30,7 @@ class SideFiles : public ::testing::Test {
   }
 
   ScratchDir scratch_;
-  bool had_appdata_ = false;
-  std::string old_appdata_;
+  testing::ScopedEnv appdata_{"APPDATA", scratch_.path()};
 };
 
 TEST_F(SideFiles, FlagFilesHoldExactBytes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -18,6 +19,23 @@ std::string env_or(const char* name, const char* built_in) {
   return v ? *v : std::string(built_in);
 }
 }  // namespace
+
+void set_env(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value : "");
+#else
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+#endif
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name), old_(env_var(name)) {
+  set_env(name, value.c_str());
+}
+
+ScopedEnv::~ScopedEnv() { set_env(name_.c_str(), old_ ? old_->c_str() : nullptr); }
 
 std::string data_dir() { return env_or("VELTA_TEST_DATA", VELTA_BUILT_IN_SOURCE_DIR "/tests/data"); }
 std::string source_dir() { return env_or("VELTA_SOURCE_DIR", VELTA_BUILT_IN_SOURCE_DIR); }

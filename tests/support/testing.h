@@ -2,6 +2,7 @@
 // Shared test helpers: where the test data lives, scratch folders, a file system with injected faults.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/platform/fs.h"
@@ -14,6 +15,22 @@ std::string data_dir();
 std::string source_dir();
 // Reads a whole file; fails the test when it cannot.
 std::string read_file_or_fail(const std::string& path);
+
+// Sets (or, with nullptr, removes) an environment variable of this process.
+void set_env(const char* name, const char* value);
+
+// Sets an environment variable for the guard's lifetime and puts back what it was (or removes it).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
 
 // A fresh, empty folder for one test, removed by the destructor.
 class ScratchDir {
