@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/toml/toml.h"
-#include "core/toml/utf8.h"
+#include "core/util/utf8.h"
 #include "tests/support/toml_check.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 
 bool is_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = velta::toml::detail::utf8_sequence(text, i);
+    const std::size_t n = velta::utf8_sequence(text, i);
     if (n == 0) return false;
     i += n;
   }

@@ -17,7 +17,7 @@
 #include <new>
 
 #include "core/toml/toml.h"
-#include "core/toml/utf8.h"
+#include "core/util/utf8.h"
 
 namespace velta::toml {
 namespace detail {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/toml/toml.h"
-#include "core/toml/utf8.h"
+#include "core/util/utf8.h"
 
 namespace velta::toml {
 
@@ -80,7 +80,7 @@ std::string quote_string(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t n = detail::utf8_sequence(text, i);
+      const std::size_t n = utf8_sequence(text, i);
       if (n == 0) {
         out += "\xEF\xBF\xBD";
         ++i;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/util/utf8.h"
 #include "textgen.h"
 
 namespace textgen {
@@ -22,24 +23,6 @@ struct Entry {
   int line = 0;
   std::map<std::string, std::string> texts;
 };
-
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Decodes one UTF-8 character at s[i]; 0 length when invalid.
 std::size_t utf8_char(std::string_view s, std::size_t i, std::uint32_t& cp) {
@@ -100,7 +83,7 @@ bool parse_string(std::string_view s, std::string& out, std::string& rest, std::
           cp = cp * 16 + static_cast<std::uint32_t>(v);
         }
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return error = "escape is not a character", false;
-        append_utf8(out, cp);
+        velta::append_utf8(out, cp);
         i += digits;
         break;
       }

@@ -1,10 +1,10 @@
 #pragma once
-// Strict UTF-8 checks shared by the TOML reader and writer (internal to core/toml).
+// Strict UTF-8: the length of a well-formed sequence, and encoding a code point.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace velta::toml::detail {
+namespace velta {
 
 // The length (1..4) of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are not
 // well-formed: overlong forms, surrogates (U+D800..U+DFFF), code points above U+10FFFF and cut sequences
@@ -49,4 +49,4 @@ inline void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace velta::toml::detail
+}  // namespace velta
