@@ -1,5 +1,6 @@
 #include "core/pause/pause_list.h"
 
+#include "core/text/content_lines.h"
 #include "core/text/white_space.h"
 
 namespace velta {
@@ -44,15 +45,7 @@ std::string_view strip_app_suffix(std::string_view name) {
 
 std::vector<std::string> parse_pause_apps(std::string_view text) {
   std::vector<std::string> names;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    line = trim_white_space(line);
-    if (line.empty() || line.starts_with('#')) continue;
+  for_each_content_line(text, [&](std::string_view line) {
     std::size_t start = 0;
     while (start <= line.size()) {
       std::size_t sep = line.find_first_of(",;", start);
@@ -60,7 +53,7 @@ std::vector<std::string> parse_pause_apps(std::string_view text) {
       add_unique(names, line.substr(start, sep - start));
       start = sep + 1;
     }
-  }
+  });
   return names;
 }
 

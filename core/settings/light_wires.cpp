@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/text/content_lines.h"
 #include "core/text/white_space.h"
 
 namespace velta {
@@ -54,16 +55,7 @@ std::string fios_toml_text(const WireList& wires) {
 
 WireList parse_light_wires(std::string_view text) {
   WireList wires;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    line = trim_white_space(line);
-    if (line.empty() || line.starts_with('#')) continue;
-
+  for_each_content_line(text, [&](std::string_view line) {
     Wire wire;
     std::size_t start = 0;
     while (start <= line.size()) {
@@ -79,7 +71,7 @@ WireList parse_light_wires(std::string_view text) {
       wire.push_back({clamp_unit(*x), clamp_unit(*y)});
     }
     if (!wire.empty()) wires.push_back(std::move(wire));
-  }
+  });
   return wires;
 }
 
