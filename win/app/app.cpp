@@ -27,6 +27,7 @@
 #include "win/app/main_loop.h"
 #include "win/app/processes.h"
 #include "win/geometry/desktop.h"
+#include "win/janela/janela.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
@@ -43,10 +44,7 @@ constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
 #endif
 
 // The roles whose windows live in their own modules.
-int run_settings_window_role() {
-  // TODO(settings window): return run_settings_window();
-  return 0;
-}
+int run_settings_window_role() { return run_settings_window(); }
 
 int run_welcome_tour_role() {
   // TODO(welcome tour): return run_onboarding_window();
