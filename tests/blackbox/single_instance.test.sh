@@ -23,6 +23,9 @@ log="$work/standin.log"
 standin_pid=$!
 wait_file "$work/ready" 20 || { fail "the stand-in did not start"; finish; }
 
+# The settings window of the default settings file (its identity is 1).
+settings_window="VeltaJanela/VeltaArquivo=1"
+
 reloads() {
   if [ -f "$log" ]; then grep -c '^Velta.Reler 0 0$' "$log"; else echo 0; fi
 }
@@ -34,6 +37,16 @@ second_start() {
   rm -f "$folder/descanso.flag"
   before=$(reloads)
   start_velta "$@"
+  if [ -z "$flag" ]; then
+    # Without a mode the start runs the settings window on the default settings file: closing it ends
+    # that process.
+    if probe wait "$settings_window" 30000; then
+      pass "$name: settings window opened"
+      probe post "$settings_window" WM_CLOSE >/dev/null
+    else
+      fail "$name: no settings window"
+    fi
+  fi
   wait_exit "$VELTA_PID" 30
   expect_eq "$name: exit code" 0 "$EXIT_CODE"
   if [ -n "$flag" ]; then

@@ -26,7 +26,9 @@ TEST(OptionsTable, EveryOptionOnceTabsContiguousAndKindsMatchTheKeyTable) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const OptionRow& row = rows[i];
     ids.insert(row.option_id);
-    if (i > 0) EXPECT_GE(row.tab, rows[i - 1].tab) << "row " << i;
+    if (i > 0) {
+      EXPECT_GE(row.tab, rows[i - 1].tab) << "row " << i;
+    }
     EXPECT_TRUE(catalogue_has_entry(row.label)) << "row " << i;
     // Rows and option ids differ only where the window shows an option out of id order.
     const bool moved = (i >= 9 && i <= 19) || (i >= 40 && i <= 45);
@@ -71,7 +73,9 @@ TEST(OptionsTable, EveryValidValueRoundTripsAndChangesOnlyItsOption) {
       const OptionValues out = apply_option_choice(base, row.option_id, v);
       EXPECT_EQ(current_choice_index(out, row.option_id), v) << key->key << " " << v;
       for (const ConfigKey& other : config_keys())
-        if (&other != key) EXPECT_EQ(other.get(out), other.get(base)) << key->key << " touched " << other.key;
+        if (&other != key) {
+          EXPECT_EQ(other.get(out), other.get(base)) << key->key << " touched " << other.key;
+        }
     }
   }
 }

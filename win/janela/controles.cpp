@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "core/settings/options_table.h"
 #include "core/text/translate.h"
 #include "win/platform/wide.h"
@@ -334,10 +336,18 @@ void select_combo(HWND combo, int index) {
 void fill_combo(HWND combo, const std::vector<std::string>& items) {
   if (!combo) return;
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0));
+  int widest = 0;
   for (const std::string& item : items) {
     const std::wstring w = widen(item);
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    widest = std::max(widest, measure_text_width(combo, font, item));
   }
+  // A narrow combo box (the setups builder's) opens a list wide enough for its longest entry.
+  RECT r{};
+  GetWindowRect(combo, &r);
+  const int padding = GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+  if (widest + padding > r.right - r.left) SendMessageW(combo, CB_SETDROPPEDWIDTH, widest + padding, 0);
 }
 
 int slider_position(HWND slider) {

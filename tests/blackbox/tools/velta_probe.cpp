@@ -8,6 +8,8 @@
 //                                      posts to the first window; MSG is a number, WM_CLOSE, WM_QUIT or
 //                                      the name of a registered message
 //   velta_probe quit CLASS CODE        posts WM_QUIT with CODE to the first window's thread
+// CLASS may be followed by "/PROP=HEX": then only the windows whose property PROP holds that value (in
+// hexadecimal) count, e.g. VeltaJanela/VeltaArquivo=1.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,10 +19,26 @@
 
 namespace {
 
-std::vector<HWND> windows_of(const wchar_t* cls) {
+std::vector<HWND> windows_of(const wchar_t* selector) {
+  std::wstring cls = selector;
+  std::wstring prop;
+  unsigned long long value = 0;
+  bool filtered = false;
+  if (const std::size_t slash = cls.find(L'/'); slash != std::wstring::npos) {
+    const std::size_t eq = cls.find(L'=', slash);
+    if (eq != std::wstring::npos) {
+      prop = cls.substr(slash + 1, eq - slash - 1);
+      value = wcstoull(cls.c_str() + eq + 1, nullptr, 16);
+      filtered = true;
+    }
+    cls.resize(slash);
+  }
   std::vector<HWND> out;
   HWND w = nullptr;
-  while ((w = FindWindowExW(nullptr, w, cls, nullptr)) != nullptr) out.push_back(w);
+  while ((w = FindWindowExW(nullptr, w, cls.c_str(), nullptr)) != nullptr) {
+    if (filtered && reinterpret_cast<UINT_PTR>(GetPropW(w, prop.c_str())) != value) continue;
+    out.push_back(w);
+  }
   return out;
 }
 
