@@ -11,7 +11,10 @@
 #include "core/embedded.h"
 #include "core/sim/mascot.h"
 #include "core/draw/software_canvas.h"
+#include "core/audio/link.h"
+#include "core/sim/creatures.h"
 #include "core/sim/frame.h"
+#include "core/sim/sparks.h"
 #include "core/sim/scene.h"
 #include "native/picture_decoder.h"
 
@@ -72,6 +75,7 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   surfaces.scale = scene.scale;
 
   const FrameTimeSteps steps = frame_time_steps(q.frame_seconds);
+  SoundEventSet ignored_sounds;
   surfaces.dt = steps.dt_01;
   surfaces.dt_valid = steps.valid;
   double clock = 0;
@@ -94,9 +98,31 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
     walk.phase = kPhaseCycle;
   }
 
+  // The chosen creature scene, with the clicks, the sparkles it bursts and the mascot it meets.
+  SparkList sparks;
+  CreatureStep creature_step;
+  creature_step.chosen = q.settings.animals;
+  creature_step.population = creature_population(q.settings, false);
+  creature_step.surface = {float(q.width), float(q.height), float(scene.taskbar_top), scene.scale};
+  creature_step.dt_008 = steps.dt_008;
+  creature_step.dt_005 = steps.dt_005;
+  creature_step.raw_dt = steps.dt;
+  creature_step.windows = scene.window_rects;
+  creature_step.interactive = q.settings.animals_interactive;
+
   for (int i = 0; i < q.frames; ++i) {
     if (q.mascot != AnimationKind::None)
       (void)step_tobbo_walk(walk, no_request, context, steps.dt_01, q.frame_seconds, steps.valid);
+    if (q.settings.animals != AnimalKind::Off) {
+      CreaturePointer pointer{-10000, -10000, false, steps.dt};  // off the monitor unless a click comes
+      for (const SnapshotRequest::Click& c : q.clicks)
+        if (c.frame == i) pointer = {c.x, c.y, true, steps.dt};
+      if (pointer.click) creatures_pointer(scene.creatures, q.settings.animals, pointer, sparks);
+      creature_step.mascot = {};
+      if (walk.state != kMascotHidden) creature_step.mascot = {true, walk.phase != kPhaseCycle, walk.x};
+      if (step_creatures(scene.creatures, creature_step, sparks, ignored_sounds).mascot_hop) tobbo_hop(walk, kCreatureHopSpeed);
+      step_sparks(sparks, steps.dt_01, scene.scale);
+    }
     WeatherSim& weather = scene.weather;
     const bool last = i + 1 == q.frames;
     if (last && q.strike && !weather.has_bolt && weather.params.tag == kWeatherLightning) {
@@ -137,7 +163,10 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
     frame.mascot = build_mascot_frame(walk, scene.pile, float(scene.taskbar_top), q.settings);
     if (const std::optional<MascotPose> pose = tobbo_current_frame(walk)) shot.mascot_cell = pose->cell;
   }
+  if (!sparks.sparks.empty()) frame.sparks = &sparks.sparks;
   if (Status drawn = draw_frame(canvas, resources, frame); !drawn) return drawn.error();
+  if (frame.koi) shot.creatures = frame.koi->koi.size();
+  if (frame.jellyfish) shot.creatures = frame.jellyfish->jellies.size();
   shot.particles = scene.weather.sprites.size();
   shot.bolt = scene.weather.has_bolt;
   shot.ledges = scene.surfaces.ledges.size();

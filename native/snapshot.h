@@ -44,6 +44,14 @@ struct SnapshotRequest {
   bool wire_editor = false;
   float pointer_x = 0;
   float pointer_y = 0;
+  // The creature scene of animais.tipo lives through the frames; these clicks reach it (before the
+  // frame's step) at the frames given, counted from 0.
+  struct Click {
+    int frame = 0;
+    float x = 0;
+    float y = 0;
+  };
+  std::vector<Click> clicks;
 };
 
 struct Snapshot {
@@ -56,6 +64,7 @@ struct Snapshot {
   std::size_t bulbs = 0;          // fairy-light bulbs drawn
   std::size_t wire_segments = 0;
   std::uint8_t set_piece = 2;     // 2 none, 1 the snowman, 0 set pieces without him
+  std::size_t creatures = 0;      // koi or jellyfish drawn
 };
 
 [[nodiscard]] Result<Snapshot> render_snapshot(const SnapshotRequest& request);

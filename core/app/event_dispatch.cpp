@@ -111,8 +111,11 @@ void handle_system_event(AppState& app, AppHost& host, EventHost& events, const 
     case SystemEvent::kPowerSource: {
       app.on_battery = e.argument == 1;
       const WeatherParams params = weather_params(app.settings, app.on_battery);
-      for (MonitorScene& scene : app.scenes) sim_apply_weather(scene.weather, params);
-      events.update_creatures(app.settings, creature_economy(app.settings, app.on_battery), false);
+      const CreaturePopulation population = creature_population(app.settings, app.on_battery);
+      for (MonitorScene& scene : app.scenes) {
+        sim_apply_weather(scene.weather, params);
+        set_creature_populations(scene.creatures, population);
+      }
       break;
     }
     case SystemEvent::kSessionActivity: {
@@ -274,9 +277,16 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
   const WeatherParams params = weather_params(new_values, app.on_battery);
   const bool windows_stay = rest_shows(app.rest) || !(steps & kApplyLayerWindows);
   const LayerMode layer = wanted_layer(app);
+  const CreaturePopulation population = creature_population(new_values, app.on_battery);
   bool retry = false;
   for (MonitorScene& scene : app.scenes) {
     if (weather_changed) sim_apply_weather(scene.weather, params);
+    // Every creature record gets the population; the chosen one is fitted to its monitor.
+    set_creature_populations(scene.creatures, population);
+    const SceneSize size = scene_size(scene);
+    fit_chosen_creatures(scene.creatures, new_values.animals,
+                         {static_cast<float>(size.width), static_cast<float>(size.height),
+                          static_cast<float>(scene.taskbar_top), scene.scale});
     if ((steps & kApplyParticleAtlas) && scene.renderer && !events.rebuild_particle_atlas(scene))
       scene.renderer.reset();
     if (!windows_stay && scene.layer.mode != LayerMode::None) {
@@ -287,7 +297,6 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
       }
     }
   }
-  events.update_creatures(new_values, creature_economy(new_values, app.on_battery), true);
   if (retry) start_retry_timer(app, host);
   recreate_all_surfaces(app, host);
 }

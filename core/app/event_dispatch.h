@@ -6,7 +6,7 @@
 //
 // What the dispatcher asks of the outside world goes through EventHost, implemented by the Windows
 // program: the tray icon, the control window's timers, the overlay windows, other processes, and, until
-// their modules keep their state in AppState, the rest mode, the creatures, the wallpaper and the guide.
+// their modules keep their state in AppState, the rest mode, the wallpaper and the guide.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -89,9 +89,6 @@ class EventHost {
   // Rest mode (leaving it with or without locking the workstation).
   virtual void enter_rest_mode(RestKind kind) = 0;
   virtual void leave_rest_mode(bool lock) = 0;
-  // Every scene's six creature records given the population (the koi and kitten also the lily pads) and
-  // the economy flag; with resize, the chosen creature scene also fitted to its monitor again.
-  virtual void update_creatures(const OptionValues& settings, bool economy, bool resize) = 0;
 
   // When the pause rules last ran.
   PauseThrottle pause_throttle;

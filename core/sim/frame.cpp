@@ -9,6 +9,7 @@
 #include "core/draw/draw_status.h"
 #include "core/draw/frame_scene.h"
 #include "core/draw/mascot_drawing.h"
+#include "core/sim/creatures.h"
 #include "core/sim/mascot_step.h"
 
 namespace velta {
@@ -85,6 +86,27 @@ SurfaceSound step_scene_surfaces(AppState& app, MonitorScene& scene, const Optio
   return step_window_surfaces(scene.surfaces, scene.weather, scene.surface_rng, in).shed_sound;
 }
 
+// The chosen creature scene of one monitor: its population and size, its step with the monitor's windows
+// as obstacles while above all windows, and its reaction to the mascot on his monitor.
+void step_scene_creatures(AppState& app, MonitorScene& scene, bool is_primary, const OptionValues& settings,
+                          const FrameTimeSteps& steps, SoundEventSet& sounds) {
+  if (settings.animals == AnimalKind::Off) return;
+  const SceneSize size = scene_size(scene);
+  CreatureStep step;
+  step.chosen = settings.animals;
+  step.population = creature_population(settings, app.on_battery);
+  step.surface = {static_cast<float>(size.width), static_cast<float>(size.height),
+                  static_cast<float>(scene.taskbar_top), scene.scale};
+  step.dt_008 = steps.dt_008;
+  step.dt_005 = steps.dt_005;
+  step.raw_dt = steps.dt;
+  if (scene.layer.mode == LayerMode::AboveAll) step.windows = scene.window_rects;
+  step.interactive = settings.animals_interactive;
+  if (is_primary && app.walk.state != kMascotHidden)
+    step.mascot = {true, app.walk.phase != kPhaseCycle, app.walk.x};
+  if (step_creatures(scene.creatures, step, app.sparks, sounds).mascot_hop) tobbo_hop(app.walk, kCreatureHopSpeed);
+}
+
 }  // namespace
 
 FrameScene build_frame_scene(const MonitorScene& scene, const OptionValues& settings, double clock, bool simulated) {
@@ -103,6 +125,7 @@ FrameScene build_frame_scene(const MonitorScene& scene, const OptionValues& sett
       f.drips = &scene.surfaces.drips;
       f.ledge_scale = scene.scale;
     }
+    fill_creature_layer(f, scene.creatures, settings.animals);
   }
   f.particle_opacity = static_cast<float>(settings.opacity) / 100.0f;
   const SceneSize size = scene_size(scene);
@@ -185,7 +208,14 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
                               (settings.animals != AnimalKind::Off && settings.animals_interactive);
   if (primary && !editing && !app.rest.active && pointer_wanted) {
     MonitorScene& scene = app.scenes[*primary];
-    handle_pointer(app, host, scene, settings, steps.dt, frozen || (scene.covered && settings.pause_fullscreen));
+    const std::optional<PointerReadout> pointer =
+        handle_pointer(app, host, scene, settings, steps.dt, frozen || (scene.covered && settings.pause_fullscreen));
+    // Then the chosen creature scene: a press the mascot and the pile left, and the hover.
+    if (pointer && settings.animals != AnimalKind::Off && settings.animals_interactive && !rest) {
+      const bool click = pointer->press.pressed && !pointer->press.taken;
+      creatures_pointer(scene.creatures, settings.animals, {pointer->input.x, pointer->input.y, click, steps.dt},
+                        app.sparks);
+    }
   }
 
   // The desktop-icon scanner reads only while icons can carry weather.
@@ -214,6 +244,7 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
       if (const SurfaceSound shed = step_scene_surfaces(app, scene, settings, steps))
         out.sounds.raise(SoundEvent::ShedLedge, *shed);
     }
+    step_scene_creatures(app, scene, is_primary, settings, steps, out.sounds);
     // Thunder on the first frame of a bolt, once for all monitors.
     const bool bolt_now = simulated && scene.weather.has_bolt;
     if (bolt_now && !scene.bolt_last_frame) out.sounds.raise(SoundEvent::Thunder);

@@ -80,11 +80,11 @@ void step_spray(AppState& app, std::optional<std::size_t> primary, const OptionV
   step_mascot_spray(app.mascot_spray, app.walk, kind, settings.style == VisualStyle::Economy, dt);
 }
 
-void handle_pointer(AppState& app, AppHost& host, MonitorScene& primary, const OptionValues& settings,
-                    double raw_dt, bool frozen) {
+std::optional<PointerReadout> handle_pointer(AppState& app, AppHost& host, MonitorScene& primary,
+                                            const OptionValues& settings, double raw_dt, bool frozen) {
   if (frozen) {
     app.pointer.button_was_down = false;
-    return;
+    return std::nullopt;
   }
   const PointerReading reading = host.read_pointer();
   PointerInput input;
@@ -95,8 +95,9 @@ void handle_pointer(AppState& app, AppHost& host, MonitorScene& primary, const O
   scene.taskbar_top = static_cast<float>(primary.taskbar_top);
   scene.scale = primary.scale;
   scene.weather = settings.weather;
-  handle_mascot_pointer(app.pointer, app.sparks, app.walk, primary.pile, scene, input, raw_dt,
-                        settings.mascot_interactive);
+  const PointerPress press = handle_mascot_pointer(app.pointer, app.sparks, app.walk, primary.pile, scene, input,
+                                                   raw_dt, settings.mascot_interactive);
+  return PointerReadout{input, press};
 }
 
 void apply_mascot_settings(AppState& app, const OptionValues& settings) {

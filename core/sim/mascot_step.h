@@ -27,11 +27,17 @@ MascotPileEvent step_mascot(AppState& app, AppHost& host, std::optional<std::siz
 void step_spray(AppState& app, std::optional<std::size_t> primary, const OptionValues& settings, float dt,
                 bool dt_valid);
 
+// The pointer as read in one frame, relative to the primary monitor, and what its press was.
+struct PointerReadout {
+  PointerInput input;
+  PointerPress press;
+};
+
 // The pointer of one frame (the caller checks the wire editor, rest mode and the interactive settings):
 // reads the button and cursor once, relative to the primary monitor. A frozen or covered primary scene only
-// forgets the button state.
-void handle_pointer(AppState& app, AppHost& host, MonitorScene& primary, const OptionValues& settings,
-                    double raw_dt, bool frozen);
+// forgets the button state, and nothing is read.
+std::optional<PointerReadout> handle_pointer(AppState& app, AppHost& host, MonitorScene& primary,
+                                            const OptionValues& settings, double raw_dt, bool frozen);
 
 // The sparkles and snowballs of one frame on the primary scene, and the catch of an autumn leaf; their
 // sounds go into the frame's set.

@@ -39,6 +39,7 @@ std::optional<Accumulation> take_carry_over(std::vector<SceneCarryOver>& carry_o
 }
 
 MonitorScene build_monitor_scene(const MonitorRecord& record, std::uint64_t n, const WeatherParams& params,
+                                 const OptionValues& settings, const CreaturePopulation& population,
                                  std::vector<SceneCarryOver>& carry_overs, const WireList& wires) {
   const MonitorInfo& info = record.info;
   const SceneSeeds seeds = scene_seeds(n);
@@ -63,6 +64,12 @@ MonitorScene build_monitor_scene(const MonitorRecord& record, std::uint64_t n, c
   scene.pile = carried ? std::move(*carried) : make_pile(seeds.pile);
   fit_pile_to_monitor(scene.pile, width, scene.scale);
   scene.decorations = make_decorations(seeds.decorations, width, height, scene.scale, wires);
+
+  // Every creature record gets its population; only the chosen one is fitted to the monitor.
+  scene.creatures = make_creature_scenes(seeds);
+  set_creature_populations(scene.creatures, population);
+  fit_chosen_creatures(scene.creatures, settings.animals,
+                       {width, height, static_cast<float>(scene.taskbar_top), scene.scale});
 
   scene.surface_rng = Rng(seeds.surfaces);
   scene.window_rects.reserve(32);
@@ -104,12 +111,13 @@ std::vector<MonitorScene> build_monitor_scenes(const OptionValues& settings, boo
                                                std::vector<SceneCarryOver> carry_overs,
                                                std::span<const MonitorRecord> monitors, const WireList& wires) {
   const WeatherParams params = weather_params(settings, on_battery);
+  const CreaturePopulation population = creature_population(settings, on_battery);
   std::vector<MonitorScene> scenes;
   scenes.reserve(monitors.size());
   std::uint64_t n = 0;
   for (const MonitorRecord& record : monitors) {
     if (settings.monitors == MonitorChoice::PrimaryOnly && !record.info.primary) continue;
-    scenes.push_back(build_monitor_scene(record, n, params, carry_overs, wires));
+    scenes.push_back(build_monitor_scene(record, n, params, settings, population, carry_overs, wires));
     ++n;
   }
   return scenes;

@@ -12,6 +12,7 @@
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
 #include "core/sim/decorations.h"
+#include "core/sim/creatures.h"
 #include "core/sim/pile.h"
 #include "core/sim/rng.h"
 #include "core/sim/surfaces.h"
@@ -45,7 +46,7 @@ struct MonitorScene {
   // surfaces, the perching creatures and the decorations.
   std::vector<WindowRect> window_rects;
   DecorationState decorations;  // fairy lights, fireflies, glass drops, set pieces, the custom strands
-  // The six creature records join here with their modules.
+  CreatureScenes creatures;  // all six records; only the one chosen by animais.tipo is stepped and drawn
   std::unique_ptr<SceneRenderer> renderer;  // absent until it is first made
   std::uintptr_t monitor = 0;               // the system's monitor handle
   ScreenRect rect;                          // virtual-screen pixels

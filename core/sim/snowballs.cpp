@@ -111,9 +111,11 @@ ThrowStep step_thrown_item(Snowball& b, const ThrowContext& c) {
   return out;
 }
 
-void handle_mascot_pointer(PointerEffects& e, SparkList& sparks, TobboWalk& walk, Accumulation& pile,
-                           const PointerScene& scene, const PointerInput& in, double raw_dt, bool interactive) {
+PointerPress handle_mascot_pointer(PointerEffects& e, SparkList& sparks, TobboWalk& walk, Accumulation& pile,
+                                   const PointerScene& scene, const PointerInput& in, double raw_dt,
+                                   bool interactive) {
   const bool pressed = in.left_down && !e.button_was_down;
+  PointerPress press{pressed, false};
   const bool held = in.left_down && e.button_was_down;
   const bool released = !in.left_down && e.button_was_down;
   const float s = scene.scale;
@@ -125,7 +127,9 @@ void handle_mascot_pointer(PointerEffects& e, SparkList& sparks, TobboWalk& walk
     const std::optional<HitBox> box = mascot_hit_box(walk, scene.taskbar_top);
     if (has_pending_snowball(e.snowballs)) {
       launch_pending_snowballs(e.snowballs, in.x, in.y, scene.taskbar_top, walk, s);
+      press.taken = true;
     } else if (box && box->contains(in.x, in.y)) {
+      press.taken = true;
       tobbo_hop(walk, 300);
       const AnimationKind next = poked_animation(walk.kind, scene.weather);
       if (next != walk.kind) {
@@ -143,6 +147,7 @@ void handle_mascot_pointer(PointerEffects& e, SparkList& sparks, TobboWalk& walk
     } else if (scene.weather == WeatherKind::Snow && pile.fill > 0 && pile.kind == kPileSnow &&
                in.y >= scene.taskbar_top - 38 * s && in.y <= scene.taskbar_top + 10 * s) {
       if (scoop(pile, in.x, s)) {
+        press.taken = true;
         ++pile.revision;
         e.snowballs.push_back(Snowball{kSnowballHeld, in.x, in.y, 0, 0, 0});
         spark_burst(sparks, in.x, in.y, kSparkFlake, 5, s);
@@ -165,6 +170,7 @@ void handle_mascot_pointer(PointerEffects& e, SparkList& sparks, TobboWalk& walk
     launch_pending_snowballs(e.snowballs, in.x, in.y, scene.taskbar_top, walk, s);
   }
   e.button_was_down = in.left_down;
+  return press;
 }
 
 PointerSounds step_pointer_effects(PointerEffects& e, SparkList& sparks, TobboWalk& walk, const PointerFrame& f) {

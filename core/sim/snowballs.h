@@ -76,9 +76,16 @@ struct ThrowStep {
 // Advances one snowball by a frame.
 ThrowStep step_thrown_item(Snowball& ball, const ThrowContext& context);
 
+// What a frame's press was: whether the button went down this frame, and whether a held snowball, the
+// mascot or the snow pile took it (a press they did not take reaches the creature scene).
+struct PointerPress {
+  bool pressed = false;
+  bool taken = false;
+};
+
 // The pointer of one frame: a new press, a drag or a release. `interactive` is tobbo.interativo; the
 // pile is the primary scene's.
-void handle_mascot_pointer(PointerEffects& effects, SparkList& sparks, TobboWalk& walk, Accumulation& pile,
+PointerPress handle_mascot_pointer(PointerEffects& effects, SparkList& sparks, TobboWalk& walk, Accumulation& pile,
                            const PointerScene& scene, const PointerInput& input, double raw_dt, bool interactive);
 
 struct PointerSounds {

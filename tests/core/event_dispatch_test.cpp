@@ -47,7 +47,6 @@ class FakeEventHost : public EventHost {
   std::vector<RestKind> rest_entered;
   std::vector<bool> rest_left;  // with lock
   std::vector<LayerMode> moved;
-  std::vector<bool> creature_economy;
   std::vector<bool> start_with_system;
 
   bool tray_icon_exists() override { return tray; }
@@ -82,7 +81,6 @@ class FakeEventHost : public EventHost {
   std::int64_t now_ms() override { return clock_ms; }
   void enter_rest_mode(RestKind kind) override { rest_entered.push_back(kind); }
   void leave_rest_mode(bool lock) override { rest_left.push_back(lock); }
-  void update_creatures(const OptionValues&, bool economy, bool) override { creature_economy.push_back(economy); }
 
   int count(std::string_view call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
@@ -287,11 +285,18 @@ TEST_F(Dispatch, CoveredMonitors) {
 
 TEST_F(Dispatch, PowerSessionDisplayTaskbarAndWorkArea) {
   app.settings.style = VisualStyle::Realistic;
+  // The creatures of every scene take the economy populations on battery, and back.
   system({SystemEvent::kPowerSource, 1, 0, 0});
   EXPECT_TRUE(app.on_battery);
-  EXPECT_EQ(events.creature_economy, (std::vector<bool>{true}));
+  for (const MonitorScene& scene : app.scenes) {
+    EXPECT_TRUE(scene.creatures.koi.reduced);
+    EXPECT_TRUE(scene.creatures.jellyfish.reduced);
+  }
   system({SystemEvent::kPowerSource, 0, 0, 0});
-  EXPECT_EQ(events.creature_economy, (std::vector<bool>{true, false}));
+  for (const MonitorScene& scene : app.scenes) {
+    EXPECT_FALSE(scene.creatures.koi.reduced);
+    EXPECT_FALSE(scene.creatures.jellyfish.reduced);
+  }
 
   app.rest.active = true;
   system({SystemEvent::kSessionActivity, 0, 0, 0});
@@ -460,6 +465,30 @@ TEST_F(Dispatch, ApplyEmptiesPilesAndMovesWindowsByDifference) {
   next.layer = ScreenLayer::AboveAll;
   apply_settings(app, host, events, next);
   EXPECT_GT(host.retry_starts, retries);
+}
+
+TEST_F(Dispatch, ApplyGivesEveryCreatureItsPopulationAndFitsTheChosenScene) {
+  OptionValues next = app.settings;
+  next.style = VisualStyle::Realistic;
+  next.animals = AnimalKind::Koi;
+  next.animal_count = 9;
+  apply_settings(app, host, events, next);
+  for (const MonitorScene& s : app.scenes) {
+    const SceneSize size = scene_size(s);
+    EXPECT_EQ(s.creatures.koi.width, float(size.width));
+    EXPECT_EQ(s.creatures.koi.koi.size(), 9u);
+    EXPECT_EQ(s.creatures.jellyfish.target, 9u);      // given its population too
+    EXPECT_TRUE(s.creatures.jellyfish.jellies.empty());  // but not fitted: it is not the chosen one
+  }
+
+  // The economy style halves the koi at once, and the jellyfish take over when chosen.
+  next.style = VisualStyle::Economy;
+  next.animals = AnimalKind::Jellyfish;
+  apply_settings(app, host, events, next);
+  for (const MonitorScene& s : app.scenes) {
+    EXPECT_EQ(s.creatures.koi.koi.size(), 4u);
+    EXPECT_EQ(s.creatures.jellyfish.jellies.size(), 4u);
+  }
 }
 
 TEST_F(Dispatch, ApplyRebuildsTheScenesWhenTheMonitorChoiceChanges) {

@@ -67,7 +67,6 @@ class QuietEventHost : public EventHost {
   std::int64_t now_ms() override { return 0; }
   void enter_rest_mode(RestKind) override {}
   void leave_rest_mode(bool) override {}
-  void update_creatures(const OptionValues&, bool, bool) override {}
 };
 
 // Two monitors; the primary one is the second in the list and lies right of the first, so that pointer

@@ -2,6 +2,7 @@
 // writes it as PNG: a look at any scene without Windows.
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +35,10 @@ constexpr const char* kUsage =
     "                       drawn in grey under --over and --over-colour)\n"
     "  --tobbo NAME         Tobbo walking the taskbar in that animation (pa, treno, rodo, boia, guarda_chuva,\n"
     "                       guarda_chuva_avesso, frio, varrer_folhas, passeio_outono, varinha) during the frames\n"
+    "  --animal NAME        the creature scene (as animais.tipo is written: carpas, aguas-vivas, ...) during\n"
+    "                       the frames\n"
+    "  --seconds S          simulate S seconds at 60 frames per second instead of --frames\n"
+    "  --click X,Y,FRAME    a click that reaches the creature scene at that frame (repeatable)\n"
     "  --over FILE          draw over this picture (PNG or JPEG, cropped to cover) instead of transparency\n"
     "  --over-colour RRGGBB draw over a plain colour\n"
     "  --lights KIND        fairy lights: warm or colour (visual.pisca_pisca)\n"
@@ -80,7 +85,7 @@ bool apply_setting(OptionValues& settings, std::string_view assignment, std::str
 int run(int argc, char** argv) {
   SnapshotRequest request;
   request.settings = default_options();
-  std::string out, config, over;
+  std::string out, config, over, animal;
   std::vector<std::string> sets;
   std::uint32_t over_colour = 0;
   bool has_over_colour = false;
@@ -163,6 +168,21 @@ int run(int argc, char** argv) {
       ok = comma != std::string_view::npos && parse_number(v.substr(0, comma), request.pointer_x) &&
            parse_number(v.substr(comma + 1), request.pointer_y);
       request.wire_editor = request.decorations = true;
+    } else if (a == "--animal") {
+      animal = v;
+    } else if (a == "--seconds") {
+      double seconds = 0;
+      ok = parse_number(v, seconds) && seconds >= 0 && seconds <= 3600;
+      request.frames = static_cast<int>(std::lround(seconds * 60));
+    } else if (a == "--click") {
+      SnapshotRequest::Click c;
+      std::string_view rest = v;
+      const std::size_t first = rest.find(',');
+      const std::size_t second = first == std::string_view::npos ? first : rest.find(',', first + 1);
+      ok = first != std::string_view::npos && second != std::string_view::npos &&
+           parse_number(rest.substr(0, first), c.x) && parse_number(rest.substr(first + 1, second - first - 1), c.y) &&
+           parse_number(rest.substr(second + 1), c.frame) && c.frame >= 0;
+      request.clicks.push_back(c);
     } else if (a == "--over") {
       over = v;
     } else if (a == "--over-colour") {
@@ -193,6 +213,7 @@ int run(int argc, char** argv) {
     for (const ConfigWarning& w : loaded.warnings) std::fprintf(stderr, "snapshot: %s: %s\n", config.c_str(), w.message.c_str());
     request.settings = loaded.values;
   }
+  if (!animal.empty()) sets.insert(sets.begin(), "animais.tipo=\"" + animal + "\"");
   for (const std::string& s : sets) {
     std::string error;
     if (!apply_setting(request.settings, s, error)) {
@@ -238,6 +259,7 @@ int run(int argc, char** argv) {
   std::printf("%s: %zu particles%s, %zu ledges, %zu drips", out.c_str(), shot->particles,
               shot->bolt ? ", a bolt" : "", shot->ledges, shot->drips);
   if (request.decorations) std::printf(", %zu bulbs, %zu wire pieces", shot->bulbs, shot->wire_segments);
+  if (!animal.empty()) std::printf(", %zu creatures", shot->creatures);
   std::printf("\n");
   return 0;
 }

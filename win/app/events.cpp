@@ -78,8 +78,4 @@ void WinEventHost::leave_rest_mode(bool) {
   // TODO(rest mode): leave_rest_mode, locking the workstation when asked.
 }
 
-void WinEventHost::update_creatures(const OptionValues&, bool, bool) {
-  // TODO(creatures): set_population on every scene's six creature records, resize_scene of the chosen one.
-}
-
 }  // namespace velta

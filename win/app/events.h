@@ -40,7 +40,6 @@ class WinEventHost final : public EventHost {
 
   void enter_rest_mode(RestKind kind) override;
   void leave_rest_mode(bool lock) override;
-  void update_creatures(const OptionValues& settings, bool economy, bool resize) override;
 
  private:
   AnimationProcess& process_;

@@ -1,0 +1,96 @@
+#include "core/sim/creatures.h"
+
+#include "core/app/settings_apply.h"
+#include "core/audio/link.h"
+#include "core/draw/frame_scene.h"
+#include "core/sim/scene.h"
+#include "core/sim/sparks.h"
+
+namespace velta {
+namespace {
+
+// The koi: the pond's own step, then the mascot throws food to a koi passing him.
+bool step_koi(KoiPond& pond, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
+  const KoiSounds heard = step_koi_pond(pond, step.dt_008, step.windows);
+  if (heard.fed) sounds.raise(SoundEvent::KoiFoodDropped);
+  if (heard.ate) sounds.raise(SoundEvent::KoiAte);
+  if (heard.scattered) sounds.raise(SoundEvent::KoiScattered);
+  if (!step.mascot.shown || step.mascot.performing) return false;
+  const KoiMascotFeed feed = koi_mascot_feed(pond, step.mascot.x, step.surface.taskbar_top);
+  if (!feed.fed) return false;
+  spark_burst_pair(sparks, feed.x, feed.y, pond.scale);
+  sounds.raise(SoundEvent::KoiFoodDropped);
+  return true;
+}
+
+// The jellyfish: their step, then the mascot touches the nearest one above him.
+bool step_jellies(JellyfishScene& scene, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
+  const JellySounds heard = step_jellyfish(scene, step.dt_005, step.windows);
+  if (heard.pulse) sounds.raise(SoundEvent::JellyfishPulse);
+  if (heard.touch) sounds.raise(SoundEvent::JellyfishStartled);
+  if (!step.interactive || !step.mascot.shown) return false;
+  const JellyMascotTouch touch =
+      jellyfish_mascot_touch(scene, step.mascot.x, step.surface.taskbar_top, step.mascot.performing);
+  if (!touch.touched) return false;
+  sounds.raise(SoundEvent::JellyfishStartled);
+  spark_burst_pair(sparks, touch.x, touch.y, scene.scale);
+  return true;
+}
+
+}  // namespace
+
+CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
+  return CreatureScenes{KoiPond(seeds.koi), JellyfishScene(seeds.jellyfish)};
+}
+
+CreaturePopulation creature_population(const OptionValues& settings, bool on_battery) {
+  return {settings.animal_count, settings.lily_pads, creature_economy(settings, on_battery)};
+}
+
+void set_creature_populations(CreatureScenes& c, const CreaturePopulation& p) {
+  c.koi.set_population(p.density, p.lily_pads, p.reduced);
+  c.jellyfish.set_population(p.density, p.reduced);
+}
+
+void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSurface& s) {
+  switch (chosen) {
+    case AnimalKind::Koi: c.koi.resize_scene(s.width, s.height, s.scale); break;
+    case AnimalKind::Jellyfish: c.jellyfish.resize_scene(s.width, s.height, s.scale); break;
+    default: break;
+  }
+}
+
+CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
+  CreatureReaction out;
+  const CreaturePopulation& p = step.population;
+  switch (step.chosen) {
+    case AnimalKind::Koi: c.koi.set_population(p.density, p.lily_pads, p.reduced); break;
+    case AnimalKind::Jellyfish: c.jellyfish.set_population(p.density, p.reduced); break;
+    default: break;
+  }
+  fit_chosen_creatures(c, step.chosen, step.surface);
+  switch (step.chosen) {
+    case AnimalKind::Koi: out.mascot_hop = step_koi(c.koi, step, sparks, sounds); break;
+    case AnimalKind::Jellyfish: out.mascot_hop = step_jellies(c.jellyfish, step, sparks, sounds); break;
+    default: break;
+  }
+  return out;
+}
+
+void creatures_pointer(CreatureScenes& c, AnimalKind chosen, const CreaturePointer& p, SparkList&) {
+  switch (chosen) {
+    case AnimalKind::Koi: koi_pointer(c.koi, p.x, p.y, p.click, p.raw_dt); break;
+    case AnimalKind::Jellyfish: jellyfish_pointer(c.jellyfish, p.x, p.y, p.click, p.raw_dt); break;
+    default: break;
+  }
+}
+
+void fill_creature_layer(FrameScene& f, const CreatureScenes& c, AnimalKind chosen) {
+  switch (chosen) {
+    case AnimalKind::Koi: f.koi = &c.koi; break;
+    case AnimalKind::Jellyfish: f.jellyfish = &c.jellyfish; break;
+    default: break;
+  }
+}
+
+}  // namespace velta
