@@ -31,6 +31,8 @@ struct DrawnFrame {
   bool decorations = false;     // the decorations layer was given
   std::size_t bulbs = 0;        // its fairy-light bulbs
   bool wire_editor = false;     // the wire editor's layer was given
+  bool koi = false;  // the creature records given to the drawing
+  bool jellyfish = false;
 };
 
 class FakeAppHost : public AppHost {
@@ -86,7 +88,7 @@ class FakeAppHost : public AppHost {
     drawn.push_back({scene.monitor, f.particles.size(), f.lightning != nullptr, f.width, f.height, f.time,
                      f.ledges ? f.ledges->size() : 0, f.drips ? f.drips->size() : 0, f.mascot.hat, f.mascot.x,
                      f.sparks != nullptr, f.decorations != nullptr, f.decorations ? f.decorations->bulbs.size() : 0,
-                     f.wire_editor != nullptr});
+                     f.wire_editor != nullptr, f.koi != nullptr, f.jellyfish != nullptr});
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {

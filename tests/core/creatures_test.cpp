@@ -1,0 +1,315 @@
+// The creature scenes inside the frame driver: only the chosen one is fitted, stepped and drawn, its
+// population follows the settings every frame, the pointer reaches it on the primary monitor when the
+// mascot and the pile leave the press, its mascot reactions, and its sounds sent once a frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/app/pacing.h"
+#include "core/app/run_state.h"
+#include "core/sim/atlas.h"
+#include "core/sim/creatures.h"
+#include "core/sim/frame.h"
+#include "core/sim/scene.h"
+#include "tests/core/fake_app_host.h"
+
+namespace velta {
+namespace {
+
+using testing::FakeAppHost;
+using testing::test_scene;
+
+constexpr std::int64_t kFreq = 10'000'000;
+constexpr std::int64_t kTick60 = kFreq / 60;
+constexpr std::int32_t kTaskbarTop = 1032;
+
+OptionValues with_animals(AnimalKind kind) {
+  OptionValues o;
+  o.weather = WeatherKind::Off;
+  o.style = VisualStyle::Realistic;
+  o.animals = kind;
+  o.animal_count = 7;
+  o.fps_limit.reset();
+  return o;
+}
+
+// A primary 1920 x 1080 monitor and a second one to its right.
+AppState app_with(const OptionValues& o, bool second_monitor = true) {
+  AppState app;
+  app.settings = o;
+  app.pacing.frequency = kFreq;
+  app.scenes.push_back(test_scene(1, {0, 0, 1920, 1080}, true));
+  if (second_monitor) app.scenes.push_back(test_scene(2, {1920, 0, 3840, 1080}));
+  for (MonitorScene& scene : app.scenes) {
+    scene.taskbar_top = kTaskbarTop;
+    scene.active = true;
+    scene.creatures = make_creature_scenes(scene_seeds(scene.monitor - 1));
+  }
+  app.pacing.next_deadline = first_deadline(0, kTick60);
+  return app;
+}
+
+FrameOutput frame(AppState& app, FakeAppHost& host, std::int64_t ticks = kTick60) {
+  host.now += ticks;
+  return run_frame(app, host);
+}
+
+int count_tag(const std::vector<AudioMessage>& messages, SoundEvent event) {
+  return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](const AudioMessage& m) {
+    return m.tag() == static_cast<std::uint8_t>(event);
+  }));
+}
+
+// Tobbo on the primary taskbar at x, under his umbrella unless told otherwise.
+void mascot_walking_at(AppState& app, float x, AnimationKind kind = AnimationKind::Umbrella) {
+  init_tobbo_walk(app.walk, std::get<AtlasDescription>(parse_atlas_description()), app.settings);
+  app.mascot_request.kind = AnimationKind::None;
+  MascotContext context;
+  context.width = 1920;
+  context.scale = 1;
+  context.weather = app.settings.weather;
+  context.can_show = true;
+  (void)start_tobbo_walk(app.walk, kind, context);
+  app.walk.x = x;
+}
+
+TEST(CreatureFrames, OnlyTheChosenSceneIsFittedSteppedAndDrawn) {
+  AppState app = app_with(with_animals(AnimalKind::Koi));
+  FakeAppHost host;
+  for (int i = 0; i < 10; ++i) frame(app, host);
+  for (const MonitorScene& scene : app.scenes) {
+    EXPECT_EQ(scene.creatures.koi.koi.size(), 7u);
+    EXPECT_EQ(scene.creatures.koi.width, 1920);
+    EXPECT_NEAR(scene.creatures.koi.clock, 10.0 / 60, 1e-6);
+    EXPECT_TRUE(scene.creatures.jellyfish.jellies.empty());
+    EXPECT_EQ(scene.creatures.jellyfish.clock, 0);
+  }
+  ASSERT_EQ(host.drawn.size(), 20u);
+  EXPECT_TRUE(host.drawn.back().koi);
+  EXPECT_FALSE(host.drawn.back().jellyfish);
+
+  // The jellyfish take over; the koi keep where they were.
+  const float head = app.scenes[0].creatures.koi.koi[0].spine[0].x;
+  app.settings.animals = AnimalKind::Jellyfish;
+  for (int i = 0; i < 10; ++i) frame(app, host);
+  EXPECT_EQ(app.scenes[0].creatures.koi.koi[0].spine[0].x, head);
+  EXPECT_EQ(app.scenes[0].creatures.jellyfish.jellies.size(), 7u);
+  EXPECT_NEAR(app.scenes[0].creatures.jellyfish.clock, 10.0 / 60, 1e-6);
+  EXPECT_FALSE(host.drawn.back().koi);
+  EXPECT_TRUE(host.drawn.back().jellyfish);
+
+  app.settings.animals = AnimalKind::Off;
+  frame(app, host);
+  EXPECT_NEAR(app.scenes[0].creatures.jellyfish.clock, 10.0 / 60, 1e-6);
+  EXPECT_FALSE(host.drawn.back().jellyfish);
+}
+
+TEST(CreatureFrames, PausedScenesAreNotDrawnWithCreatures) {
+  AppState app = app_with(with_animals(AnimalKind::Koi), false);
+  FakeAppHost host;
+  frame(app, host);
+  app.paused = true;
+  app.rest.active = true;  // rest shows: the scene is drawn, but frozen, without its creatures
+  frame(app, host);
+  ASSERT_FALSE(host.drawn.empty());
+  EXPECT_FALSE(host.drawn.back().koi);
+}
+
+TEST(CreatureFrames, ThePopulationFollowsTheSettingsEveryFrame) {
+  AppState app = app_with(with_animals(AnimalKind::Koi), false);
+  FakeAppHost host;
+  frame(app, host);
+  const KoiPond& pond = app.scenes[0].creatures.koi;
+  EXPECT_EQ(pond.koi.size(), 7u);
+  app.settings.animal_count = 12;
+  frame(app, host);
+  EXPECT_EQ(pond.koi.size(), 12u);
+  app.settings.style = VisualStyle::Economy;
+  frame(app, host);
+  EXPECT_EQ(pond.koi.size(), 6u);
+  EXPECT_TRUE(pond.reduced);
+  // The realistic style on battery with the reduction on.
+  app.settings.style = VisualStyle::Realistic;
+  app.settings.reduce_on_battery = true;
+  app.on_battery = true;
+  frame(app, host);
+  EXPECT_EQ(pond.koi.size(), 6u);
+  app.settings.lily_pads = false;
+  frame(app, host);
+  EXPECT_TRUE(pond.pads.empty());
+}
+
+TEST(CreatureFrames, AStallAdvancesEachSceneByAtMostItsClamp) {
+  for (const auto& [kind, clamp] : {std::pair{AnimalKind::Koi, 0.08}, {AnimalKind::Jellyfish, 0.05}}) {
+    AppState app = app_with(with_animals(kind), false);
+    FakeAppHost host;
+    frame(app, host);
+    const CreatureScenes& c = app.scenes[0].creatures;
+    const double before = kind == AnimalKind::Koi ? c.koi.clock : c.jellyfish.clock;
+    frame(app, host, 5 * kFreq);
+    const double after = kind == AnimalKind::Koi ? c.koi.clock : c.jellyfish.clock;
+    EXPECT_NEAR(after - before, clamp, 1e-6);
+  }
+}
+
+TEST(CreatureFrames, AClickLeftByTheMascotAndThePileFeedsThePrimaryPond) {
+  AppState app = app_with(with_animals(AnimalKind::Koi));
+  FakeAppHost host;
+  frame(app, host);
+  host.pointer = {true, 500, 400};
+  const FrameOutput out = frame(app, host);
+  EXPECT_EQ(app.scenes[0].creatures.koi.pellets.size(), 3u);
+  EXPECT_TRUE(app.scenes[1].creatures.koi.pellets.empty());
+  EXPECT_TRUE(out.sounds.raised(SoundEvent::KoiFoodDropped));
+  // Held down: no new click.
+  EXPECT_FALSE(frame(app, host).sounds.raised(SoundEvent::KoiFoodDropped));
+  EXPECT_EQ(app.scenes[0].creatures.koi.pellets.size(), 3u);
+
+  // A press that throws a held snowball is the snowball's.
+  host.pointer.left_down = false;
+  frame(app, host);
+  app.pointer.snowballs.push_back(Snowball{kSnowballHeld, 600, 600, 0, 0, 0});
+  host.pointer = {true, 700, 400};
+  frame(app, host);
+  EXPECT_EQ(app.scenes[0].creatures.koi.pellets.size(), 3u);
+}
+
+TEST(CreatureFrames, ThePointerReachesTheCreaturesOnlyWhenTheyAreInteractive) {
+  struct Case {
+    bool animals_interactive;
+    bool mascot_interactive;
+    bool rest;
+    bool fed;
+  };
+  for (const Case c : {Case{true, false, false, true}, Case{false, true, false, false}, Case{true, true, true, false}}) {
+    OptionValues o = with_animals(AnimalKind::Koi);
+    o.animals_interactive = c.animals_interactive;
+    o.mascot_interactive = c.mascot_interactive;
+    AppState app = app_with(o, false);
+    FakeAppHost host;
+    frame(app, host);
+    app.rest.fade = c.rest ? 0.5f : 0;
+    host.pointer = {true, 500, 400};
+    frame(app, host);
+    EXPECT_EQ(!app.scenes[0].creatures.koi.pellets.empty(), c.fed)
+        << c.animals_interactive << c.mascot_interactive << c.rest;
+  }
+}
+
+TEST(CreatureFrames, AFastPointerStartlesTheJellyfish) {
+  AppState app = app_with(with_animals(AnimalKind::Jellyfish), false);
+  FakeAppHost host;
+  host.pointer = {false, 900, 500};
+  for (int i = 0; i < 60; ++i) frame(app, host);  // the pointer rests; the sound's wait runs out
+  Jelly& j = app.scenes[0].creatures.jellyfish.jellies[0];
+  j.x = 960;
+  j.y = 500;
+  j.glow = 0;
+  host.pointer.x += 40;  // 2,400 px/s
+  const FrameOutput out = frame(app, host);
+  EXPECT_TRUE(out.sounds.raised(SoundEvent::JellyfishStartled));
+  EXPECT_GT(app.scenes[0].creatures.jellyfish.jellies[0].glow, 0.9f);
+}
+
+TEST(CreatureFrames, SoundsAreSentOnceForAllMonitors) {
+  OptionValues o = with_animals(AnimalKind::Koi);
+  o.sound_on = true;
+  o.volume = 50;
+  AppState app = app_with(o);
+  FakeAppHost host;
+  sync_audio(app, host);
+  ASSERT_EQ(host.audio_threads.size(), 1u);
+  frame(app, host);
+  (void)host.audio_messages();
+  for (MonitorScene& scene : app.scenes) koi_feed(scene.creatures.koi, 300, 300);
+  frame(app, host);
+  EXPECT_EQ(count_tag(host.audio_messages(), SoundEvent::KoiFoodDropped), 1);
+  frame(app, host);
+  EXPECT_EQ(count_tag(host.audio_messages(), SoundEvent::KoiFoodDropped), 0);
+}
+
+TEST(CreatureFrames, TheMascotFeedsAPassingKoiAndHops) {
+  AppState app = app_with(with_animals(AnimalKind::Koi));
+  FakeAppHost host;
+  frame(app, host);
+  mascot_walking_at(app, 960);
+  KoiPond& pond = app.scenes[0].creatures.koi;
+  for (Koi& k : pond.koi) k.spine[0] = {960, 1000, 0, k.spine[0].radius};
+  const std::size_t sparks = app.sparks.sparks.size();
+  const FrameOutput fed = frame(app, host);
+  EXPECT_TRUE(fed.sounds.raised(SoundEvent::KoiFoodDropped));
+  EXPECT_EQ(pond.pellets.size(), 3u);
+  EXPECT_EQ(pond.mascot_feed_cooldown, 5.5f);
+  EXPECT_EQ(app.sparks.sparks.size(), sparks + 5);
+  EXPECT_EQ(app.walk.vertical_speed, kCreatureHopSpeed);
+  // The fed flag sounds again in the next frame; the second monitor's pond saw no mascot.
+  EXPECT_TRUE(frame(app, host).sounds.raised(SoundEvent::KoiFoodDropped));
+  EXPECT_TRUE(app.scenes[1].creatures.koi.pellets.empty());
+
+  // While he plays his entrance (the shovel's first cell) he throws nothing.
+  AppState busy = app_with(with_animals(AnimalKind::Koi), false);
+  frame(busy, host);
+  mascot_walking_at(busy, 960, AnimationKind::Shovel);
+  ASSERT_EQ(busy.walk.phase, kPhaseEntry);
+  for (Koi& k : busy.scenes[0].creatures.koi.koi) k.spine[0] = {960, 1000, 0, k.spine[0].radius};
+  frame(busy, host);
+  EXPECT_TRUE(busy.scenes[0].creatures.koi.pellets.empty());
+}
+
+TEST(CreatureFrames, TheMascotTouchesAJellyfishTwoTouchSoundsInARow) {
+  AppState app = app_with(with_animals(AnimalKind::Jellyfish), false);
+  FakeAppHost host;
+  frame(app, host);
+  mascot_walking_at(app, 960);
+  JellyfishScene& js = app.scenes[0].creatures.jellyfish;
+  js.jellies[0].x = 960;
+  js.jellies[0].y = kTaskbarTop - 60;
+  const FrameOutput touched = frame(app, host);
+  EXPECT_TRUE(touched.sounds.raised(SoundEvent::JellyfishStartled));
+  EXPECT_EQ(js.mascot_cooldown, 3.8f);
+  EXPECT_EQ(app.walk.vertical_speed, kCreatureHopSpeed);
+  EXPECT_TRUE(frame(app, host).sounds.raised(SoundEvent::JellyfishStartled));
+  EXPECT_FALSE(frame(app, host).sounds.raised(SoundEvent::JellyfishStartled));
+
+  // Not while the creatures are not interactive.
+  OptionValues o = with_animals(AnimalKind::Jellyfish);
+  o.animals_interactive = false;
+  AppState calm = app_with(o, false);
+  frame(calm, host);
+  mascot_walking_at(calm, 960);
+  calm.scenes[0].creatures.jellyfish.jellies[0].x = 960;
+  calm.scenes[0].creatures.jellyfish.jellies[0].y = kTaskbarTop - 60;
+  EXPECT_FALSE(frame(calm, host).sounds.raised(SoundEvent::JellyfishStartled));
+}
+
+TEST(CreatureFrames, WindowsAreObstaclesOnlyAboveAllWindows) {
+  for (const LayerMode layer : {LayerMode::AboveAll, LayerMode::Desktop}) {
+    OptionValues o = with_animals(AnimalKind::Koi);
+    o.animal_count = 2;
+    o.layer = layer == LayerMode::AboveAll ? ScreenLayer::AboveAll : ScreenLayer::Desktop;
+    AppState app = app_with(o, false);
+    app.scenes[0].layer.mode = layer;
+    FakeAppHost host;
+    // A window (or a desktop icon) whose centre lies below the first koi's head.
+    host.windows = {{7, 900, 410, 120, 80, 0}};
+    app.icon_scan = std::make_shared<DesktopIconScan>();
+    app.icon_scan->icons = {{900, 410, 1020, 490}};
+    frame(app, host);
+    KoiPond& pond = app.scenes[0].creatures.koi;
+    pond.koi[1].spine[0] = {100, 100, 0, 1};
+    Koi& k = pond.koi[0];
+    for (std::size_t i = 0; i < kKoiSpinePoints; ++i) k.spine[i] = {960 - 8.2f * k.size * float(i), 400, 0, 1};
+    k.heading = k.target_heading = 0;
+    k.wander_timer = 100;
+    frame(app, host);
+    if (layer == LayerMode::AboveAll) {
+      EXPECT_LT(k.target_heading, -0.01f);
+    } else {
+      EXPECT_EQ(k.target_heading, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velta
