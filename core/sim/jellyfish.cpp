@@ -194,10 +194,14 @@ JellySounds step_jellyfish(JellyfishScene& js, float dt, std::span<const WindowR
   std::size_t queued = 0;
   for (Jelly& j : js.jellies) {
     // Wandering, then the edges of the bounds turn it back in (the vertical ones win).
+    // A new whim keeps the way it goes up or down: upward it wanders within 0.95 rad of straight up;
+    // turned downward by the top edge (or a click, or a window) it wanders downward until the bottom
+    // edge turns it up again, so that the whole height is swum.
     j.wander_timer -= dt;
     if (j.wander_timer <= 0) {
       j.wander_timer = 1.8f + 2.6f * rand_f32(js.rng);
-      j.target_heading = wrap_jelly_angle(1.9f * rand_f32(js.rng) - 0.95f - kPi / 2);
+      const float way = std::sin(j.target_heading) > 0 ? kPi / 2 : -kPi / 2;
+      j.target_heading = wrap_jelly_angle(1.9f * rand_f32(js.rng) - 0.95f + way);
     }
     if (j.x < xmin + 36 * s) {
       j.target_heading = 1.35f * rand_f32(js.rng) - 0.9f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <numbers>
 #include <vector>
 
@@ -429,10 +430,24 @@ TEST(Jellyfish, SeededMinuteIsReproducibleAndTentaclesKeepTheirLength) {
   EXPECT_EQ(a.rng.state, b.rng.state);
 #ifndef _WIN32
   // The exact course of the first jellyfish (glibc's sin, exp and pow).
-  EXPECT_FLOAT_EQ(a.jellies[0].x, 187.597122f);
-  EXPECT_FLOAT_EQ(a.jellies[0].y, 69.6408234f);
-  EXPECT_FLOAT_EQ(a.jellies[0].heading, -1.76906443f);
+  EXPECT_FLOAT_EQ(a.jellies[0].x, 57.7205505f);
+  EXPECT_FLOAT_EQ(a.jellies[0].y, 495.282104f);
+  EXPECT_FLOAT_EQ(a.jellies[0].heading, -0.34625864f);
 #endif
+}
+
+// Turned down at the top they keep wandering down until the bottom turns them up: over five minutes
+// every band of the screen is swum, down to the taskbar where the mascot meets them.
+TEST(Jellyfish, TheyRoamTheWholeHeight) {
+  JellyfishScene s = scene(1920, 1080, 12, false, 3);
+  std::array<int, 5> bands{};
+  for (int f = 0; f < 60 * 300; ++f) {
+    (void)step_jellyfish(s, kDt, {});
+    if (f >= 60 * 60 && f % 30 == 0)
+      for (const Jelly& j : s.jellies) ++bands[std::min<std::size_t>(4, std::size_t(j.y / 216))];
+  }
+  const int total = bands[0] + bands[1] + bands[2] + bands[3] + bands[4];
+  for (std::size_t b = 0; b < bands.size(); ++b) EXPECT_GT(bands[b], total / 20) << "band " << b;
 }
 
 TEST(Jellyfish, SwayAndTentaclesKeepMovingAfterDaysOfRunning) {
