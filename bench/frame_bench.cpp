@@ -3,7 +3,8 @@
 // the frame code is measured) at most 0.5 ms; drawing it on the software canvas at 1920 x 1080 at most
 // 6 ms. Both count heap allocations per frame in steady state: 0 for the frame code on a real back end
 // (the software run); the recording canvas itself allocates the point lists of its line records. Beside
-// them, every decoration of a snowy evening drawn alone on the software canvas at 1920 x 1080.
+// them, every decoration of a snowy evening drawn alone on the software canvas at 1920 x 1080, and the
+// same as the storm for a koi pond and a jellyfish scene of 15 with their effects at their caps.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,6 +14,8 @@
 #include "core/draw/frame.h"
 #include "core/draw/recording_canvas.h"
 #include "core/draw/software_canvas.h"
+#include "core/audio/link.h"
+#include "core/sim/creatures.h"
 #include "core/sim/frame.h"
 #include "core/sim/scene.h"
 
@@ -128,6 +131,98 @@ void BM_DrawDecorationsSoftware1080p(benchmark::State& state) {
   state.SetLabel("for comparison: the storm frame's budget is 6 ms");
 }
 BENCHMARK(BM_DrawDecorationsSoftware1080p)->Unit(benchmark::kMillisecond);
+
+// A creature scene of 15 after ten seconds with a click every second (food, ripples, rings and sparks at
+// their caps), on a monitor of that size without weather.
+struct Creatures {
+  Creatures(AnimalKind kind, std::int32_t width, std::int32_t height) {
+    settings.weather = WeatherKind::Off;
+    settings.style = VisualStyle::Realistic;
+    settings.animals = kind;
+    settings.animal_count = 15;
+    MonitorRecord monitor;
+    monitor.info.monitor = 1;
+    monitor.info.rect = {0, 0, width, height};
+    monitor.info.primary = true;
+    monitor.taskbar_top = height - 48;
+    scenes = build_monitor_scenes(settings, false, {}, {&monitor, 1});
+    CreatureScenes& c = scenes.front().creatures;
+    SparkList sparks;
+    SoundEventSet sounds;
+    CreatureStep step;
+    step.chosen = kind;
+    step.population = creature_population(settings, false);
+    step.surface = {float(width), float(height), float(monitor.taskbar_top), 1};
+    step.dt_008 = step.dt_005 = 1.0f / 60;
+    step.raw_dt = 1.0 / 60;
+    for (int i = 0; i < 600; ++i) {
+      const float x = float(width) * (0.2f + 0.06f * float(i % 10)), y = float(height) * 0.5f;
+      creatures_pointer(c, kind, {x, y, i % 60 == 0, 1.0 / 60}, sparks);
+      (void)step_creatures(c, step, sparks, sounds);
+    }
+    frame = build_frame_scene(scenes.front(), settings, 10, true);
+  }
+  std::size_t creatures() const {
+    const CreatureScenes& c = scenes.front().creatures;
+    return settings.animals == AnimalKind::Koi ? c.koi.koi.size() : c.jellyfish.jellies.size();
+  }
+  OptionValues settings;
+  std::vector<MonitorScene> scenes;
+  FrameScene frame;
+};
+
+void report(benchmark::State& state, const Creatures& c, std::size_t primitives, std::uint64_t allocations,
+            double budget_ms) {
+  state.counters["creatures"] = double(c.creatures());
+  state.counters["primitives"] = double(primitives);
+  state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+  state.counters["budget_ms"] = budget_ms;
+}
+
+// Building the frame of a creature scene at 3840 x 2160 on the recording canvas: the creature drawing's
+// own cost.
+void BM_BuildCreatureFrame4K(benchmark::State& state) {
+  Creatures scene(static_cast<AnimalKind>(state.range(0)), 3840, 2160);
+  RecordingCanvas canvas;
+  FrameResources resources;
+  resources.particle_atlas = *build_particle_atlas(canvas, true);
+  for (int i = 0; i < 2; ++i) {
+    canvas.reset();
+    (void)draw_frame(canvas, resources, scene.frame);
+  }
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    canvas.reset();
+    const std::uint64_t before = bench::allocation_count();
+    benchmark::DoNotOptimize(draw_frame(canvas, resources, scene.frame));
+    allocations += bench::allocation_count() - before;
+  }
+  report(state, scene, canvas.drawn(), allocations, 0.5);
+  state.SetLabel(state.range(0) == 1 ? "koi" : "jellyfish");
+}
+BENCHMARK(BM_BuildCreatureFrame4K)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Drawing it on the software canvas at 1920 x 1080, as the presentation without composition does.
+void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
+  Creatures scene(static_cast<AnimalKind>(state.range(0)), 1920, 1080);
+  Surface target(1920, 1080);
+  SoftwareCanvas canvas(target.pixels());
+  FrameResources resources;
+  resources.particle_atlas = *build_particle_atlas(canvas, true);
+  for (int i = 0; i < 2; ++i) (void)draw_frame(canvas, resources, scene.frame);
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::allocation_count();
+    benchmark::DoNotOptimize(draw_frame(canvas, resources, scene.frame));
+    allocations += bench::allocation_count() - before;
+  }
+  RecordingCanvas counting;
+  FrameResources counting_resources;
+  (void)draw_frame(counting, counting_resources, scene.frame);
+  report(state, scene, counting.drawn(), allocations, 6.0);
+  state.SetLabel(state.range(0) == 1 ? "koi" : "jellyfish");
+}
+BENCHMARK(BM_DrawCreatureFrameSoftware1080p)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velta

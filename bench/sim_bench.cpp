@@ -1,11 +1,13 @@
 // One frame of the simulation (the frame driver without drawing): a 4K storm at intensity 200 (about
 // 6,000 particles) with 24 windows collected, their tops dripping and the taskbar pile filling, light rain
 // on a 1080p monitor, how the cost grows with the particle count and the number of monitors, snow with a
-// ledge on every window, and the storm and the snow with every decoration on (custom fairy-light strands
-// cut by the windows, fireflies, glass drops, the garland and the set pieces). Every benchmark also counts
-// heap allocations per frame in steady state, which must be 0.
+// ledge on every window, the storm and the snow with every decoration on (custom fairy-light strands
+// cut by the windows, fireflies, glass drops, the garland and the set pieces), and the storm with a
+// creature scene of 15 under a sweeping pointer. Every benchmark also counts heap allocations per frame in
+// steady state, which must be 0.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +83,8 @@ struct Setup {
   int warm_up_frames = 120;
   bool mascot = false;  // Tobbo crossing a full pile all the time, poked now and then
   bool decorations = false;  // every decoration on, the lights along eight zigzag strands of eight pins
+  AnimalKind animals = AnimalKind::Off;  // a creature scene at its largest population, the pointer sweeping
+                                         // over it fast and clicking twice a second
 };
 
 // Eight strands of eight pins zigzagging across the monitor.
@@ -111,6 +115,8 @@ class SimFrame {
       app_.settings.garland = true;
       app_.settings.pile_decorations = true;
     }
+    app_.settings.animals = s.animals;
+    app_.settings.animal_count = 15;
     app_.pacing.frequency = kFreq;
     std::vector<MonitorRecord> records;
     for (int m = 0; m < s.monitors; ++m) {
@@ -137,6 +143,9 @@ class SimFrame {
       host_.windows.push_back(win);
     }
     mascot_ = s.mascot;
+    sweeping_ = s.animals != AnimalKind::Off;
+    width_ = s.width;
+    height_ = s.height;
     if (mascot_) {
       init_tobbo_walk(app_.walk, std::get<AtlasDescription>(parse_atlas_description()), app_.settings);
       app_.mascot_request.kind = AnimationKind::None;
@@ -150,6 +159,7 @@ class SimFrame {
 
   void frame() {
     if (mascot_) keep_mascot_busy();
+    if (sweeping_) sweep_pointer();
     host_.now += kTick60;
     const FrameOutput out = run_frame(app_, host_);
     benchmark::DoNotOptimize(out.particles);
@@ -178,6 +188,17 @@ class SimFrame {
     return n;
   }
 
+  // The primary scene's creatures and their effects (ripples and pellets, or sparks and rings).
+  std::size_t creatures() const {
+    const CreatureScenes& c = app_.scenes.front().creatures;
+    return app_.settings.animals == AnimalKind::Koi ? c.koi.koi.size() : c.jellyfish.jellies.size();
+  }
+  std::size_t creature_effects() const {
+    const CreatureScenes& c = app_.scenes.front().creatures;
+    return app_.settings.animals == AnimalKind::Koi ? c.koi.ripples.size() + c.koi.pellets.size()
+                                                    : c.jellyfish.sparks.size() + c.jellyfish.rings.size();
+  }
+
   // The share of frames in which the mascot was out.
   double mascot_shown() const { return frames_ ? static_cast<double>(visible_frames_) / frames_ : 0.0; }
 
@@ -202,7 +223,20 @@ class SimFrame {
     }
   }
 
+  // A pointer circling the middle of the primary monitor at about 2,000 px/s, pressing every half second.
+  void sweep_pointer() {
+    ++sweep_frames_;
+    const double a = static_cast<double>(sweep_frames_) * 0.1;
+    host_.pointer.x = static_cast<std::int32_t>(width_ / 2 + 330 * std::cos(a));
+    host_.pointer.y = static_cast<std::int32_t>(height_ / 2 + 330 * std::sin(a));
+    host_.pointer.left_down = sweep_frames_ % 30 == 0;
+  }
+
   bool mascot_ = false;
+  bool sweeping_ = false;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::uint64_t sweep_frames_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t visible_frames_ = 0;
   AppState app_;
@@ -217,6 +251,10 @@ void run(benchmark::State& state, const Setup& setup, const char* budget) {
   const std::size_t allocations = bench::allocation_count() - before;
   state.counters["particles"] = static_cast<double>(sim.particles());
   if (setup.mascot) state.counters["mascot_shown"] = sim.mascot_shown();
+  if (setup.animals != AnimalKind::Off) {
+    state.counters["creatures"] = static_cast<double>(sim.creatures());
+    state.counters["effects"] = static_cast<double>(sim.creature_effects());
+  }
   state.counters["ledges"] = static_cast<double>(sim.ledges());
   state.counters["drips"] = static_cast<double>(sim.drips());
   if (setup.decorations) {
@@ -273,6 +311,32 @@ void BM_SimSnow4KEveryDecorationWithMascot(benchmark::State& state) {
   run(state, s, "budget 0.3 ms, 0 allocations");
 }
 BENCHMARK(BM_SimSnow4KEveryDecorationWithMascot)->Unit(benchmark::kMicrosecond);
+
+// The storm with a creature scene of 15 on the 4K monitor, the pointer sweeping over it and clicking:
+// the simulation's budget must still hold.
+void BM_SimStorm4KWithKoi(benchmark::State& state) {
+  Setup s;
+  s.animals = AnimalKind::Koi;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimStorm4KWithKoi)->Unit(benchmark::kMicrosecond);
+
+void BM_SimStorm4KWithJellyfish(benchmark::State& state) {
+  Setup s;
+  s.animals = AnimalKind::Jellyfish;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimStorm4KWithJellyfish)->Unit(benchmark::kMicrosecond);
+
+// The creature scenes alone, without weather or windows, for their own share of the frame.
+void BM_SimCreatures4K(benchmark::State& state) {
+  Setup s;
+  s.weather = WeatherKind::Off;
+  s.windows = 6;
+  s.animals = static_cast<AnimalKind>(state.range(0));
+  run(state, s, "for comparison: 1 koi, 2 jellyfish");
+}
+BENCHMARK(BM_SimCreatures4K)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_SimLightRain1080p(benchmark::State& state) {
   Setup s;
