@@ -99,7 +99,8 @@ struct JellyfishScene {
   bool pulse_flag = false;  // event 12 pending
   bool touch_flag = false;  // event 13 pending
 
-  explicit JellyfishScene(std::uint64_t seed = 0);
+  JellyfishScene() : JellyfishScene(0) {}
+  explicit JellyfishScene(std::uint64_t seed);
 
   // Density clamped to 2..15, halved (at least 2) when reduced. Nothing happens when neither the count
   // nor the reduced flag changed; otherwise the missing jellyfish are spawned on a surface big enough.

@@ -106,7 +106,8 @@ struct KoiPond {
   bool fed_flag = false;      // set by koi_feed, taken by the next step
   bool scatter_flag = false;  // set by the pointer scare, taken by the next step
 
-  explicit KoiPond(std::uint64_t seed = 0);
+  KoiPond() : KoiPond(0) {}
+  explicit KoiPond(std::uint64_t seed);
 
   // Density clamped to 2..15; lily pads off drop the pads, on lay them out when there are none; then the
   // missing koi are spawned. Nothing changes when nothing changed.
