@@ -345,6 +345,35 @@ TEST_F(SettingsWindowTest, ALanguageChangeRebuildsTheWindowInTheNewLanguage) {
   EXPECT_EQ(text_of(item(kSetupNameId)), "Meu nome");
 }
 
+TEST_F(SettingsWindowTest, ANewDpiRebuildsEveryControlAtItsSizeAndKeepsTheBuildersEntries) {
+  open();
+  command(kFirstPageCommand + 6, BN_CLICKED);
+  SetWindowTextW(item(kSetupNameId), L"Ainda sem salvar");
+  SendMessageW(item(1407), CB_SETCURSEL, 6, 0);  // starfall, not saved
+  auto height_of = [&](int id) {
+    RECT r{};
+    GetWindowRect(item(id), &r);
+    return r.bottom - r.top;
+  };
+  EXPECT_EQ(height_of(kCloseButtonId), 26);
+  RECT before{};
+  GetWindowRect(window_, &before);
+  RECT suggested{40, 30, 40 + 900, 30 + 900};
+  SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  pump();
+  EXPECT_EQ(height_of(kCloseButtonId), 39);
+  EXPECT_EQ(height_of(kTabControlId), 39);
+  RECT after{};
+  GetWindowRect(window_, &after);
+  EXPECT_EQ(after.left, 40);
+  EXPECT_EQ(after.top, 30);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(page(), 6);
+  EXPECT_EQ(text_of(item(kSetupNameId)), "Ainda sem salvar");
+  EXPECT_EQ(SendMessageW(item(1407), CB_GETCURSEL, 0, 0), 6);
+  EXPECT_TRUE(visible(1400));
+}
+
 TEST_F(SettingsWindowTest, TheWindowOfAFileIsBroughtForwardAndClosesWithItsQuitCode) {
   open();
   ShowWindow(window_, SW_MINIMIZE);
