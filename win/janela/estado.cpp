@@ -482,7 +482,8 @@ bool handle_settings_command(HWND window, int id, int code, HWND control) {
 
 bool handle_settings_scroll(HWND, WPARAM wparam, HWND control) {
   SettingsLease w;
-  if (!w || !control) return false;
+  if (!w) return true;  // in use or gone: answered and ignored
+  if (!control) return false;
   if (control == w->controls.setups.count) {
     const int count = std::clamp(slider_position(control), 2, 15);
     set_control_text(w->controls.setups.count_value, std::to_string(count));
