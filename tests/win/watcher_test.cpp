@@ -183,6 +183,17 @@ TEST_F(Watcher, FullScreenWindowCoversItsMonitorUntilAnotherComesToFront) {
   EXPECT_EQ(take_events(), (std::vector<SystemEvent>{event(SystemEvent::kCoveredChange, 0, monitor)}));
 }
 
+TEST_F(Watcher, NothingIsQueuedWithoutARegistration) {
+  unregister_watchers();
+  front_window(true);
+  recompute_fullscreen(false);
+  refresh_fullscreen();
+  EXPECT_TRUE(take_events().empty());
+  // Registered again, the forced probe reports the covered monitor once.
+  register_watchers(window, taskbar_created_message());
+  EXPECT_EQ(take_events(), (std::vector<SystemEvent>{event(SystemEvent::kCoveredChange, 1, primary_monitor())}));
+}
+
 TEST_F(Watcher, HiddenOrMinimisedWindowsAreNotFullScreen) {
   HWND game = front_window(true);
   ShowWindow(game, SW_MINIMIZE);

@@ -20,9 +20,7 @@ thread_local std::deque<SystemEvent> t_queue;
 
 HWND as_window(std::uintptr_t handle) { return reinterpret_cast<HWND>(handle); }
 
-void post_queue_message() {
-  if (t_registration) PostMessageW(t_registration->control_window, kWatcherQueueMessage, 0, 0);
-}
+void post_queue_message() { PostMessageW(t_registration->control_window, kWatcherQueueMessage, 0, 0); }
 
 void CALLBACK on_window_event(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG, DWORD, DWORD) {
   // The end of moving or sizing counts only for the window itself, not its parts.
@@ -140,6 +138,8 @@ void unregister_watchers() {
 const WatcherRegistration* watcher_registration() { return t_registration.get(); }
 
 void recompute_fullscreen(bool force) {
+  // Changes are reported to the control window of the registration; without one nobody listens.
+  if (!t_registration) return;
   const auto foreground = reinterpret_cast<std::uintptr_t>(GetForegroundWindow());
   std::vector<FullscreenState> probed;
   for (std::uintptr_t w : windows_to_probe(t_fullscreen, foreground)) probed.push_back(probe_window_fullscreen(as_window(w)));
@@ -153,9 +153,7 @@ void recompute_fullscreen(bool force) {
   post_queue_message();
 }
 
-void refresh_fullscreen() {
-  if (t_registration) recompute_fullscreen(true);
-}
+void refresh_fullscreen() { recompute_fullscreen(true); }
 
 std::optional<SystemEvent> handle_watcher_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == 0 || !t_registration || t_in_use) return std::nullopt;

@@ -41,8 +41,9 @@ const WatcherRegistration* watcher_registration();
 
 // Probes the listed full-screen windows and the foreground window again, replaces the list and queues the
 // monitors that became covered or uncovered (all covered ones with force), waking the control window.
+// Nothing while no registration exists.
 void recompute_fullscreen(bool force);
-// The recomputation with force for freshly built scenes, when the registration exists.
+// The recomputation with force, for freshly built scenes.
 void refresh_fullscreen();
 
 // The app-bar registration made (on) or removed (off) for the window.
