@@ -20,16 +20,6 @@ cleanup() {
 trap cleanup EXIT
 selectors=()
 
-# The window's identity: 64-bit FNV-1a of the lower-cased path (ASCII here), as 16 hexadecimal digits.
-path_hash() {
-  local s=${1,,} h=$((0xCBF29CE484222325)) i c
-  for ((i = 0; i < ${#s}; i++)); do
-    printf -v c '%d' "'${s:i:1}"
-    h=$(((h ^ c) * 0x100000001B3))
-  done
-  printf '%016x' "$h"
-}
-
 mkdir -p "$work/a" "$work/b"
 config_a=$(win_path "$work/a/config.toml")
 config_b=$(win_path "$work/b/config.toml")

@@ -2,19 +2,21 @@
 # Tray menu commands reach the running velta.exe as WM_COMMAND on its control window: a command saves
 # its change into the settings file in place (only the changed line differs, comments and line ends
 # stay), the same command again writes nothing, nothing is written while the file has a syntax error,
-# and "Quit" ends the process with 0.
+# "Settings…" opens the settings window on the same file, and "Quit" ends the process with 0.
 . "$(dirname "$0")/lib/velta.sh"
 
 WM_COMMAND=0x0111
 ID_SNOW=114
 ID_AUTUMN=115
 ID_VOLUME_40=201
+ID_SETTINGS=150
 ID_QUIT=160
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-tray.XXXXXX")
-trap 'probe post VeltaControle WM_CLOSE >/dev/null 2>&1; rm -rf "$work"' EXIT
 config="$work/config.toml"
 config_win=$(win_path "$config")
+settings_window="VeltaJanela/VeltaArquivo=$(path_hash "$config_win")"
+trap 'probe post "$settings_window" WM_CLOSE >/dev/null 2>&1; probe post VeltaControle WM_CLOSE >/dev/null 2>&1; rm -rf "$work"' EXIT
 old_time='2001-02-03 04:05:06'
 
 # The user's own file: comments, blank lines, an unusual spacing and Windows line ends.
@@ -68,6 +70,18 @@ if start_on_config; then
   else
     fail "volume 40 was not written"
   fi
+
+  # "Settings…" starts the settings window for the same file; closing it leaves the file alone.
+  saved=$(cat "$config")
+  probe post VeltaControle $WM_COMMAND $ID_SETTINGS >/dev/null
+  if probe wait "$settings_window" 30000; then
+    pass "Settings opened the window of this settings file"
+    probe post "$settings_window" WM_CLOSE >/dev/null
+    probe wait-gone "$settings_window" 20000 || fail "the settings window did not close"
+  else
+    fail "Settings opened no window for this settings file"
+  fi
+  expect_eq "the settings window left the file" "$saved" "$(cat "$config")"
 
   # The file gets a syntax error while Velta runs: the reload finds it, and no later change is written.
   printf '# quebrado\r\n[clima]\r\ntipo = "neve\r\n' >"$config"

@@ -279,7 +279,9 @@ std::optional<std::size_t> own_handle_count() {
     HandleEntry entries[1];
   };
   using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-  const auto query = reinterpret_cast<Query>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
+  // Through a pointer of no particular type: the export's real signature is the one declared above.
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
   if (!query) return std::nullopt;
   std::vector<unsigned char> buffer(1 << 20);
   for (int attempt = 0; attempt < 4; ++attempt, buffer.resize(buffer.size() * 4)) {

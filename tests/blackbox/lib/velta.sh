@@ -42,6 +42,17 @@ appdata_dir() {
   return 1
 }
 
+# A settings window's identity (its property VeltaArquivo): 64-bit FNV-1a of the lower-cased settings-file
+# path (ASCII here), as 16 hexadecimal digits.
+path_hash() {
+  local s=${1,,} h=$((0xCBF29CE484222325)) i c
+  for ((i = 0; i < ${#s}; i++)); do
+    printf -v c '%d' "'${s:i:1}"
+    h=$(((h ^ c) * 0x100000001B3))
+  done
+  printf '%016x' "$h"
+}
+
 probe() { "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" "$@" | tr -d '\r'; }
 
 # Starts velta.exe in the background with the arguments; its process id is in VELTA_PID.

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# What pauses velta.exe, as heard on the PulseAudio null sink (heavy rain with sound on plays at once):
+# - the tray icon's left click and the menu's "Pause" item toggle the pause, and a second one resumes;
+# - another program's full-screen window (with pausar_tela_cheia on, the default): a borderless window
+#   over the whole monitor that is in front when Velta starts keeps the sound off; once it is closed, the
+#   next look at the screen (a display change, which rebuilds the monitors) finds nothing covered and the
+#   sound comes. A captioned window in front covers nothing.
+#
+# Wine raises no EVENT_SYSTEM_FOREGROUND, neither across processes nor within one, so Velta cannot learn
+# of a full-screen window that comes to the front while it runs; the forced probes (at start-up and after
+# a display change) are the paths another process's window is seen through here.
+. "$(dirname "$0")/lib/velta.sh"
+
+WM_COMMAND=0x0111
+WM_DISPLAYCHANGE=0x007E
+WM_LBUTTONUP=0x0202
+TRAY_CALLBACK=$((0x8000 + 1))  # WM_APP + 1
+ID_PAUSE=100
+front_tool="$VELTA_BUILD_DIR/tests/velta_fullscreen_window.exe"
+front_class=VeltaTestFrontWindow
+
+work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-pause.XXXXXX")
+front_pid=
+rec=
+cleanup() {
+  probe post "$front_class" WM_CLOSE >/dev/null 2>&1
+  probe post VeltaControle WM_CLOSE >/dev/null 2>&1
+  [ -n "$rec" ] && kill "$rec" 2>/dev/null
+  [ -n "$front_pid" ] && wait "$front_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+config="$work/config.toml"
+printf '[clima]\ntipo = "chuva-pesada"\n\n[som]\nligado = true\nvolume = 80\n' >"$config"
+
+if ! command -v parec >/dev/null || ! pactl info >/dev/null 2>&1; then
+  echo "no sound server: nothing to listen to"
+  finish
+fi
+
+# front KIND: another program's window (fullscreen or window) in front, for up to a minute.
+front() {
+  "$VELTA_WINE" "$front_tool" "$1" "Jogo de teste" 60 &
+  front_pid=$!
+  probe wait "$front_class" 20000 || fail "$1: the front window did not appear"
+  sleep 0.5
+}
+close_front() {
+  probe post "$front_class" WM_CLOSE >/dev/null
+  wait "$front_pid" 2>/dev/null
+  front_pid=
+  probe wait-gone "$front_class" 10000 || fail "the front window did not close"
+}
+
+# listen NAME: records the sink's monitor for three seconds and prints the largest sample (0 for none).
+listen() {
+  parec -d velta_sink.monitor --format=s16le --rate=48000 --channels=2 --raw >"$work/$1.raw" 2>/dev/null &
+  rec=$!
+  sleep 3
+  kill "$rec" 2>/dev/null
+  wait "$rec" 2>/dev/null
+  rec=
+  if [ -s "$work/$1.raw" ]; then
+    sox -t raw -r 48000 -e signed -b 16 -c 2 "$work/$1.raw" -n stat 2>&1 | awk '/Maximum amp/ {print $NF}'
+  else
+    echo 0
+  fi
+}
+# expect_heard WHAT NAME / expect_silent WHAT NAME: listens and judges.
+expect_heard() {
+  local p
+  p=$(listen "$2")
+  if awk -v p="${p:-0}" 'BEGIN { exit !(p > 0.01) }'; then pass "$1 (peak $p)"; else fail "$1: peak $p"; fi
+}
+expect_silent() {
+  local p
+  p=$(listen "$2")
+  if awk -v p="${p:-1}" 'BEGIN { exit !(p < 0.0001) }'; then pass "$1 (peak $p)"; else fail "$1: peak $p"; fi
+}
+
+start_on_config() {
+  start_velta --config "$(win_path "$config")"
+  probe wait VeltaControle 20000
+}
+stop_velta() {
+  probe post VeltaControle WM_CLOSE >/dev/null
+  wait_exit "$VELTA_PID" 20
+  expect_eq "$1: exit code after WM_CLOSE" 0 "$EXIT_CODE"
+}
+
+# --- The tray's left click and the "Pause" item. ---
+if start_on_config; then
+  sleep 1
+  expect_heard "heavy rain is heard" running
+  probe post VeltaControle $TRAY_CALLBACK 1 $WM_LBUTTONUP >/dev/null
+  sleep 1.5  # the sound fades out and the device's buffer drains
+  expect_silent "the tray's left click pauses" clicked
+  probe post VeltaControle $TRAY_CALLBACK 1 $WM_LBUTTONUP >/dev/null
+  sleep 0.5
+  expect_heard "a second left click resumes" clicked-again
+  probe post VeltaControle $WM_COMMAND $ID_PAUSE >/dev/null
+  sleep 1.5
+  expect_silent "the menu's Pause pauses" pause-item
+  probe post VeltaControle $WM_COMMAND $ID_PAUSE >/dev/null
+  sleep 0.5
+  expect_heard "the menu's Resume resumes" resume-item
+  stop_velta tray
+else
+  fail "no control window appeared"
+  wait_exit "$VELTA_PID" 1
+fi
+
+# --- A full-screen window in front at start: silence until it is gone and the screen is looked at. ---
+front fullscreen
+if start_on_config; then
+  sleep 1
+  expect_silent "a full-screen window keeps the sound off" covered
+  close_front
+  probe post VeltaControle $WM_DISPLAYCHANGE 32 >/dev/null
+  sleep 1
+  expect_heard "the sound comes once the window is gone" uncovered
+  stop_velta covered
+else
+  fail "no control window appeared"
+  wait_exit "$VELTA_PID" 1
+  close_front
+fi
+
+# --- A captioned window in front pauses nothing. ---
+front window
+if start_on_config; then
+  sleep 1
+  expect_heard "a captioned window leaves the sound on" captioned
+  stop_velta captioned
+else
+  fail "no control window appeared beside the captioned window"
+  wait_exit "$VELTA_PID" 1
+fi
+close_front
+
+finish
