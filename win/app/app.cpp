@@ -13,6 +13,7 @@
 #include "core/app/event_dispatch.h"
 #include "core/app/run_state.h"
 #include "core/app/tour_record.h"
+#include "core/render/layer_sync.h"
 #include "core/audio/builtin_clips.h"
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
@@ -28,6 +29,7 @@
 #include "win/app/processes.h"
 #include "win/geometry/desktop.h"
 #include "win/janela/janela.h"
+#include "win/overlay/overlay_window.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
@@ -183,6 +185,8 @@ int run_animation_process(const LaunchArgs& launch) {
   app.mascot_request = {static_cast<AnimationKind>(process.mascot_request), process.mascot_request_delay};
 
   app.scenes = build_monitor_scenes(app.settings, false, {}, monitor_records(), load_fairy_lights());
+  OverlayWindowOps overlay_ops;
+  create_layer_windows(app.scenes, wanted_layer(app), overlay_ops);
   if (content.pile_level) {
     for (MonitorScene& scene : app.scenes) {
       Accumulation& pile = scene.pile;
@@ -211,8 +215,10 @@ int run_animation_process(const LaunchArgs& launch) {
   if (loaded && !app.settings_invalid && !launch.config_path)
     (void)set_start_with_system(app.settings.start_with_system);
   report_config_problems(events, warnings);
-  // TODO(renderer): ensure_renderer for every scene (realistic flag from the style); start_retry_timer when
-  // any fails.
+  bool surfaces_failed = false;
+  for (MonitorScene& scene : app.scenes)
+    if (!host.ensure_renderer(scene, app.settings.style == VisualStyle::Realistic)) surfaces_failed = true;
+  if (surfaces_failed) start_retry_timer(app, host);
   // The pause rules with force. The run state is refreshed whatever they decide: the fresh scenes get their
   // active flags and the audio thread its settings.
   evaluate_pause(app, host, events.pause_probe(), events.pause_throttle, events.now_ms(), true);

@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "core/app/tray_menu.h"
+#include "core/draw/draw_status.h"
 #include "core/text/translate.h"
 #include "win/app/control.h"
 #include "win/audio/sound_thread.h"
 #include "win/tray/tray_icon.h"
 #include "win/geometry/desktop.h"
+#include "win/overlay/overlay_window.h"
+#include "win/render/renderer.h"
 
 namespace velta {
 namespace {
@@ -24,28 +27,26 @@ std::int64_t WinAppHost::counter_now() {
   return now.QuadPart;
 }
 
-bool WinAppHost::window_alive(const MonitorScene& scene) {
-  return scene.layer.window != 0 && IsWindow(reinterpret_cast<HWND>(scene.layer.window));
-}
+bool WinAppHost::window_alive(const MonitorScene& scene) { return is_window_alive(window_of(scene.layer)); }
 
-bool WinAppHost::ensure_renderer(MonitorScene& scene, bool realistic) {
-  // TODO(renderer): ensure_renderer makes the scene's overlay window and surface.
-  return scene.renderer != nullptr;
-}
+bool WinAppHost::ensure_renderer(MonitorScene& scene, bool realistic) { return velta::ensure_renderer(scene, realistic); }
 
 Status WinAppHost::draw_frame(MonitorScene& scene, const FrameScene& frame) {
-  // TODO(renderer): draw and present the frame. No scene has a renderer before then, so this is not reached.
-  return SysError{static_cast<std::uint32_t>(E_NOTIMPL), "draw"};
+  Renderer* renderer = renderer_of(scene);
+  if (!renderer) return SysError{kHrFail, "no renderer"};
+  return renderer->draw_frame(frame);
 }
 
 Status WinAppHost::present_blank_frame(MonitorScene& scene) {
-  // TODO(renderer): clear the surface to a transparent frame and present it.
-  return {};
+  Renderer* renderer = renderer_of(scene);
+  if (!renderer) return SysError{kHrFail, "no renderer"};
+  return renderer->present_blank_frame();
 }
 
 void WinAppHost::destroy_overlay_window(MonitorScene& scene) {
-  if (scene.layer.window) DestroyWindow(reinterpret_cast<HWND>(scene.layer.window));
+  velta::destroy_overlay_window(window_of(scene.layer));
   scene.layer.window = 0;
+  scene.layer.mode = LayerMode::None;
 }
 
 bool WinAppHost::arm_frame_timer(std::int64_t due_100ns) {

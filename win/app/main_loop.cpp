@@ -6,13 +6,16 @@
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
 #include "core/app/tray_menu.h"
+#include "core/render/layer_sync.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
 #include "core/sim/frame.h"
 #include "core/sim/mascot_step.h"
 #include "core/text/translate.h"
 #include "win/app/control.h"
+#include "win/overlay/overlay_window.h"
 #include "win/platform/folder_watch.h"
+#include "win/render/renderer.h"
 #include "win/tray/popup_menu.h"
 #include "win/tray/tray_icon.h"
 
@@ -40,6 +43,8 @@ class AppRequestSteps final : public RequestSteps {
     if (rest_shows(app_.rest)) settings.layer = ScreenLayer::AboveAll;
     app_.scenes =
         build_monitor_scenes(settings, app_.on_battery, std::move(piles), events_.monitors(), load_fairy_lights());
+    OverlayWindowOps overlays;
+    create_layer_windows(app_.scenes, wanted_layer(app_), overlays);
     recreate_all_surfaces(app_, host_);
     events_.refresh_fullscreen();
   }

@@ -1,0 +1,63 @@
+#pragma once
+// The drawing surface of one monitor scene, bound to its overlay window: a composition surface (Direct3D
+// 11, Direct2D, DirectComposition) where the machine has composition, else a layered-window surface drawn
+// by our software canvas. The callers never know which: both draw a FrameScene and present it, clear to a
+// transparent frame and give memory back.
+#include <windows.h>
+
+#include <memory>
+
+#include "core/app/app_host.h"
+#include "core/app/app_state.h"
+#include "core/draw/canvas.h"
+#include "core/render/frame_scene.h"
+#include "core/render/overlay_rules.h"
+#include "core/sim/scene.h"
+#include "core/util/result.h"
+#include "win/render/composition_surface.h"
+#include "win/render/layered_surface.h"
+
+namespace velta {
+
+class Renderer final : public SceneRenderer {
+ public:
+  Renderer(std::unique_ptr<CompositionSurface> surface, HWND window, bool realistic) noexcept;
+  Renderer(std::unique_ptr<LayeredSurface> surface, HWND window, bool realistic) noexcept;
+
+  PresentPath path() const noexcept {
+    return composition_ ? PresentPath::Composition : PresentPath::LayeredWindow;
+  }
+  HWND window() const noexcept { return window_; }
+  bool realistic() const noexcept { return realistic_; }
+  Canvas& canvas() noexcept;
+  // The surfaces themselves, for tests (null on the other path).
+  CompositionSurface* composition() noexcept { return composition_.get(); }
+  LayeredSurface* layered() noexcept { return layered_.get(); }
+
+  // Draws the frame and presents it. A failure's code is an HRESULT through filter_device_lost.
+  Status draw_frame(const FrameScene& frame) noexcept;
+  // A transparent frame, presented.
+  Status present_blank_frame() noexcept;
+  // Gives cached GPU memory back (nothing to give on the layered path).
+  void trim_gpu_memory() noexcept;
+
+ private:
+  std::unique_ptr<CompositionSurface> composition_;
+  std::unique_ptr<LayeredSurface> layered_;
+  HWND window_ = nullptr;
+  bool realistic_ = false;
+};
+
+// The scene's renderer when it is one of ours, else null.
+Renderer* renderer_of(MonitorScene& scene) noexcept;
+
+// Makes sure the scene has a renderer; true when it has one afterwards. A scene without a window (layer
+// none, or the window is gone) loses its renderer. A window made for composition on a machine that turns
+// out to have none is replaced by one made for the layered-window path.
+bool ensure_renderer(MonitorScene& scene, bool realistic);
+
+// When frames stop: every surface gives its memory back and is cleared once to a transparent frame; one
+// that cannot be cleared is made again, and the retry timer takes over what fails.
+void clear_all_surfaces(AppState& app, AppHost& host);
+
+}  // namespace velta
