@@ -2,6 +2,7 @@
 // Outcome of an operation that can fail: success, or the system error code of the step that failed and a
 // short description of that step. Nothing is thrown across modules.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,8 +38,9 @@ class Result {
   const T& value() const { return *value_; }
   T& operator*() { return *value_; }
   const T& operator*() const { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
+  // std::addressof: a value type may overload unary & (WRL's ComPtr does, and its result empties it).
+  T* operator->() { return std::addressof(*value_); }
+  const T* operator->() const { return std::addressof(*value_); }
   const SysError& error() const { return *error_; }
 
  private:

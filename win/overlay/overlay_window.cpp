@@ -100,6 +100,11 @@ void set_z_order(HWND window, HWND insert_after) {
   SetWindowPos(window, insert_after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void restore_z_place(HWND window) {
+  const std::intptr_t mark = GetWindowLongPtrW(window, GWLP_USERDATA);
+  set_z_order(window, insert_after_for(repair_place(mark, GetParent(window) != nullptr)));
+}
+
 bool is_window_alive(HWND window) { return window && IsWindow(window); }
 
 Status attach_to_desktop(HWND window) {
@@ -240,10 +245,7 @@ void CALLBACK on_foreground_changed(HWINEVENTHOOK, DWORD, HWND window, LONG, LON
   if (!window || !is_desktop_window_class(WindowClassName(window).view())) return;
   // A copy: re-ordering sends messages that can reach overlay_window_proc, which edits the list.
   const std::vector<HWND> overlays = t_state.overlays;
-  for (HWND overlay : overlays) {
-    const std::intptr_t mark = GetWindowLongPtrW(overlay, GWLP_USERDATA);
-    set_z_order(overlay, insert_after_for(repair_place(mark, GetParent(overlay) != nullptr)));
-  }
+  for (HWND overlay : overlays) restore_z_place(overlay);
 }
 
 void OverlayWindowOps::create_layer_window(LayerWindow& layer, LayerMode mode) {

@@ -39,6 +39,9 @@ Result<HWND> find_desktop_host();
 bool hosts_icon_view(HWND window);
 Result<HWND> find_progman_window();
 void set_z_order(HWND window, HWND insert_after);
+// Puts an overlay back into the place its layer gives it: the top of its siblings in the desktop host,
+// the bottom of the z-order where there is no host, or the topmost band.
+void restore_z_place(HWND window);
 // Interactive: hit-testable, takes the foreground. Otherwise click-through and never activated.
 void set_window_interactive(HWND window, bool interactive);
 bool is_window_alive(HWND window);

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <dxgi1_3.h>
+
+#include <vector>
+
+#include "core/draw/draw_status.h"
+#include "tests/core/fake_app_host.h"
+#include "win/app/control.h"
+#include "win/overlay/overlay_window.h"
+#include "win/render/composition_support.h"
+#include "win/render/renderer.h"
+
+namespace velta {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+void pump() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message != WM_QUIT) DispatchMessageW(&m);
+}
+
+// The host's surfaces are the real ones; timers are only counted.
+class SurfaceHost : public testing::FakeAppHost {
+ public:
+  bool window_alive(const MonitorScene& scene) override { return is_window_alive(window_of(scene.layer)); }
+  bool ensure_renderer(MonitorScene& scene, bool realistic) override {
+    ensured.push_back(scene.monitor);
+    return velta::ensure_renderer(scene, realistic);
+  }
+};
+
+class Renderers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = composition_support();
+    set_composition_support({true, false});
+    loop_requests() = {};
+  }
+  void TearDown() override {
+    for (MonitorScene& s : scenes_) {
+      s.renderer.reset();
+      destroy_overlay_window(window_of(s.layer));
+    }
+    pump();
+    set_composition_support(saved_);
+    loop_requests() = {};
+  }
+  // A scene over the rectangle with its overlay window in the mode (none: no window).
+  MonitorScene& scene(ScreenRect r, LayerMode mode = LayerMode::AboveAll) {
+    MonitorScene& s = scenes_.emplace_back();
+    s.monitor = scenes_.size();
+    s.rect = r;
+    s.layer.monitor.monitor = s.monitor;
+    s.layer.monitor.rect = r;
+    if (mode != LayerMode::None) s.layer = create_layer_window(s.layer.monitor, mode);
+    return s;
+  }
+
+  std::vector<MonitorScene> scenes_ = [] {
+    std::vector<MonitorScene> v;
+    v.reserve(8);
+    return v;
+  }();
+
+ private:
+  CompositionSupport saved_;
+};
+
+std::uint8_t alpha_at(const LayeredSurface& s, int x, int y) { return pixel_alpha(s.pixels().row(y)[x]); }
+
+TEST_F(Renderers, WithoutCompositionFramesGoThroughTheLayeredWindow) {
+  MonitorScene& s = scene({0, 0, 320, 240});
+  ASSERT_TRUE(ensure_renderer(s, false));
+  Renderer* r = renderer_of(s);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->path(), PresentPath::LayeredWindow);
+  EXPECT_EQ(r->window(), window_of(s.layer));
+  LayeredSurface* surface = r->layered();
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(surface->pixels().width, 320);
+  EXPECT_EQ(surface->pixels().height, 240);
+
+  ParticleSprite flake;
+  flake.x = 100;
+  flake.y = 60;
+  flake.size = 12;
+  flake.alpha = 1;
+  flake.kind = kSpriteSnow;
+  const std::vector<ParticleSprite> particles = {flake};
+  FrameScene frame;
+  frame.particles = particles;
+  frame.width = 320;
+  frame.height = 240;
+  ASSERT_TRUE(r->draw_frame(frame));
+  EXPECT_GT(alpha_at(*surface, 100, 60), 200);
+  EXPECT_EQ(alpha_at(*surface, 200, 200), 0);
+  EXPECT_EQ(surface->updates(), 1u);
+  const PixelBounds shown = surface->shown();
+  EXPECT_LE(shown.left, 94);
+  EXPECT_GE(shown.right, 106);
+  EXPECT_LE(shown.right, 110);
+
+  // A blank frame is shown once; a second one has nothing to change.
+  ASSERT_TRUE(r->present_blank_frame());
+  EXPECT_EQ(alpha_at(*surface, 100, 60), 0);
+  EXPECT_TRUE(surface->shown().empty());
+  EXPECT_EQ(surface->updates(), 2u);
+  ASSERT_TRUE(r->present_blank_frame());
+  EXPECT_EQ(surface->updates(), 2u);
+  // So does an empty frame on a blank window.
+  ASSERT_TRUE(r->draw_frame(FrameScene{}));
+  EXPECT_EQ(surface->updates(), 2u);
+}
+
+TEST_F(Renderers, LayeredCanvasDrawsTextThroughDirectWrite) {
+  MonitorScene& s = scene({0, 0, 200, 80});
+  ASSERT_TRUE(ensure_renderer(s, false));
+  LayeredSurface* surface = renderer_of(s)->layered();
+  ASSERT_TRUE(surface);
+  if (!surface->has_glyphs()) GTEST_SKIP() << "no font of the family chain";
+  Canvas& canvas = surface->canvas();
+  ASSERT_TRUE(canvas.has_text(kTextMedium));
+  canvas.clear({0, 0, 0, 0});
+  canvas.draw_text("12:34", kTextMedium, {0, 0, 200, 80}, {1, 1, 1, 1});
+  int covered = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 200; ++x) covered += alpha_at(*surface, x, y) > 128;
+  EXPECT_GT(covered, 60);
+  EXPECT_TRUE(surface->present());
+}
+
+TEST_F(Renderers, EnsuringTwiceKeepsTheRendererEvenForAnotherStyle) {
+  MonitorScene& s = scene({0, 0, 64, 64});
+  ASSERT_TRUE(ensure_renderer(s, false));
+  const SceneRenderer* first = s.renderer.get();
+  ASSERT_TRUE(ensure_renderer(s, true));
+  EXPECT_EQ(s.renderer.get(), first);
+  EXPECT_FALSE(renderer_of(s)->realistic());
+}
+
+TEST_F(Renderers, NoWindowMeansNoRenderer) {
+  MonitorScene& none = scene({0, 0, 64, 64}, LayerMode::None);
+  EXPECT_FALSE(ensure_renderer(none, false));
+  EXPECT_FALSE(none.renderer);
+
+  MonitorScene& gone = scene({0, 0, 64, 64});
+  ASSERT_TRUE(ensure_renderer(gone, false));
+  DestroyWindow(window_of(gone.layer));
+  EXPECT_FALSE(ensure_renderer(gone, false));
+  EXPECT_FALSE(gone.renderer);
+  EXPECT_FALSE(ensure_renderer(gone, false));  // and none comes back while the window is gone
+}
+
+TEST_F(Renderers, ZeroSizedMonitorGetsAOnePixelSurface) {
+  MonitorScene& s = scene({50, 50, 50, 50});
+  ASSERT_NE(s.layer.mode, LayerMode::None);
+  ASSERT_TRUE(ensure_renderer(s, false));
+  EXPECT_EQ(renderer_of(s)->layered()->pixels().width, 1);
+  EXPECT_EQ(renderer_of(s)->layered()->pixels().height, 1);
+}
+
+TEST_F(Renderers, CompositionWindowWithoutCompositionIsReplacedForTheLayeredPath) {
+  set_composition_support({true, true});  // believed available: the window is made for composition
+  MonitorScene& s = scene({0, 0, 160, 120}, LayerMode::Desktop);
+  HWND made = window_of(s.layer);
+  ASSERT_TRUE(GetWindowLongPtrW(made, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP);
+  ASSERT_TRUE(ensure_renderer(s, false));
+  if (renderer_of(s)->path() == PresentPath::Composition) GTEST_SKIP() << "this machine has composition";
+
+  EXPECT_EQ(composition_support().known, true);
+  EXPECT_EQ(composition_support().available, false);
+  HWND now = window_of(s.layer);
+  EXPECT_NE(now, made);
+  EXPECT_FALSE(IsWindow(made));
+  EXPECT_EQ(s.layer.mode, LayerMode::Desktop);
+  EXPECT_EQ(renderer_of(s)->window(), now);
+  EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongPtrW(now, GWL_EXSTYLE)),
+            overlay_ex_style(LayerMode::Desktop, PresentPath::LayeredWindow));
+  EXPECT_FALSE(loop_requests().overlay_lost);
+  FrameScene frame;
+  EXPECT_TRUE(renderer_of(s)->draw_frame(frame));
+}
+
+TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
+  MonitorScene& a = scene({0, 0, 100, 100});
+  MonitorScene& b = scene({100, 0, 200, 100});
+  MonitorScene& none = scene({200, 0, 300, 100}, LayerMode::None);
+  ParticleSprite drop;
+  drop.x = 50;
+  drop.y = 50;
+  drop.size = 20;
+  drop.alpha = 1;
+  const std::vector<ParticleSprite> particles = {drop};
+  FrameScene frame;
+  frame.particles = particles;
+  for (MonitorScene* s : {&a, &b}) {
+    ASSERT_TRUE(ensure_renderer(*s, false));
+    ASSERT_TRUE(renderer_of(*s)->draw_frame(frame));
+  }
+  AppState app;
+  app.scenes = std::move(scenes_);
+  scenes_.clear();
+  SurfaceHost host;
+  clear_all_surfaces(app, host);
+  for (MonitorScene& s : app.scenes) {
+    if (!s.renderer) continue;
+    EXPECT_TRUE(renderer_of(s)->layered()->shown().empty());
+  }
+  EXPECT_TRUE(host.ensured.empty());
+  EXPECT_EQ(host.retry_starts, 0);
+
+  // A surface whose window is gone cannot be cleared: it is dropped, cannot be rebuilt, and the retry
+  // timer takes over.
+  ASSERT_TRUE(renderer_of(app.scenes[1])->draw_frame(frame));
+  DestroyWindow(window_of(app.scenes[1].layer));
+  clear_all_surfaces(app, host);
+  EXPECT_FALSE(app.scenes[1].renderer);
+  EXPECT_EQ(host.ensured, std::vector<std::uintptr_t>{2});
+  EXPECT_EQ(host.retry_starts, 1);
+  scenes_ = std::move(app.scenes);
+  (void)none;
+}
+
+TEST(SwapChainFrames, BlankFramesArePresented) {
+  // A window swap chain stands in for the composition one, which Wine cannot make.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VeltaSwapChainTest";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, wc.hInstance,
+                                nullptr);
+  ASSERT_TRUE(window);
+  struct Closer {
+    HWND w;
+    ~Closer() { DestroyWindow(w); }
+  } closer{window};
+  Result<ComPtr<ID3D11Device>> made = create_d3d11_device_any();
+  ASSERT_TRUE(made) << std::hex << made.error().code;
+  const ComPtr<ID3D11Device> d3d = *made;
+  ComPtr<IDXGIDevice> dxgi;
+  ASSERT_TRUE(SUCCEEDED(d3d.As(&dxgi)));
+  ComPtr<IDXGIFactory2> factory;
+  ASSERT_TRUE(SUCCEEDED(CreateDXGIFactory2(0, IID_PPV_ARGS(&factory))));
+  DXGI_SWAP_CHAIN_DESC1 desc{};
+  desc.Width = 64;
+  desc.Height = 64;
+  desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+  desc.SampleDesc = {1, 0};
+  desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+  desc.BufferCount = 2;
+  desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
+  ComPtr<IDXGISwapChain1> chain;
+  const HRESULT hr = factory->CreateSwapChainForHwnd(d3d.Get(), window, &desc, nullptr, nullptr, &chain);
+  if (FAILED(hr)) GTEST_SKIP() << "no window swap chain here: " << std::hex << hr;
+
+  ComPtr<ID2D1Factory1> d2d_factory;
+  ASSERT_TRUE(SUCCEEDED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory1), nullptr,
+                                          reinterpret_cast<void**>(d2d_factory.GetAddressOf()))));
+  ComPtr<ID2D1Device> d2d;
+  ASSERT_TRUE(SUCCEEDED(d2d_factory->CreateDevice(dxgi.Get(), &d2d)));
+  ComPtr<ID2D1DeviceContext> context;
+  ASSERT_TRUE(SUCCEEDED(d2d->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &context)));
+
+  ComPtr<IDXGISurface> back;
+  ASSERT_TRUE(SUCCEEDED(chain->GetBuffer(0, IID_PPV_ARGS(&back))));
+  const D2D1_BITMAP_PROPERTIES1 props{{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED}, 96, 96,
+                                      D2D1_BITMAP_OPTIONS_TARGET | D2D1_BITMAP_OPTIONS_CANNOT_DRAW, nullptr};
+  ComPtr<ID2D1Bitmap1> target;
+  ASSERT_TRUE(SUCCEEDED(context->CreateBitmapFromDxgiSurface(back.Get(), &props, &target)));
+  context->SetTarget(target.Get());
+  EXPECT_TRUE(present_blank_frame(context.Get(), chain.Get()));
+  EXPECT_TRUE(present_frame(chain.Get()));
+  trim_gpu_memory(context.Get(), d3d.Get());  // gives memory back; drawing goes on afterwards
+  EXPECT_TRUE(present_blank_frame(context.Get(), chain.Get()));
+}
+
+TEST(CompositionSupport, ProbeAnswersOnceAndIsKept) {
+  const CompositionSupport saved = composition_support();
+  set_composition_support({});
+  const PresentPath first = present_path_for_new_window();
+  EXPECT_TRUE(composition_support().known);
+  EXPECT_EQ(present_path_for_new_window(), first);
+  note_composition_missing();
+  EXPECT_EQ(present_path_for_new_window(), PresentPath::LayeredWindow);
+  set_composition_support(saved);
+}
+
+}  // namespace
+}  // namespace velta
