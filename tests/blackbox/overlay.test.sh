@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The overlay windows as another program sees them, in both layers: one "VeltaOverlay" per monitor over
+# the whole monitor, click-through, topmost above all windows or under the application windows on the
+# desktop; the weather drawn on them (a screenshot, kept with the diagnostic logs in the build folder); the
+# diagnostic log's lines and particle count; and, with nothing moving, how little the process works.
+. "$(dirname "$0")/lib/velta.sh"
+
+work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-overlay.XXXXXX")
+artefacts="$VELTA_BUILD_DIR/artefacts/overlay"
+mkdir -p "$artefacts"
+cover_pid=
+cleanup() {
+  if [ -n "$cover_pid" ]; then kill "$cover_pid" 2>/dev/null; wait "$cover_pid" 2>/dev/null; fi
+  probe post VeltaControle WM_CLOSE >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+figures="$artefacts/figures.txt"
+: >"$figures"
+
+oprobe() { "$VELTA_WINE" "$VELTA_BUILD_DIR/tests/velta_overlay_probe.exe" "$@" | tr -d '\r'; }
+
+# The monitors, "L,T,R,B" each; the cover window lies inside the first one.
+mapfile -t monitors < <(oprobe monitors | sed -n 's/^rect=//p')
+[ ${#monitors[@]} -gt 0 ] || { fail "no monitor"; finish; }
+IFS=, read -r ml mt mr mb <<<"${monitors[0]}"
+cover=(200 200 900 700)
+cover_geometry="700x500+$((ml + 200))+$((mt + 200))"
+
+# Snow in the realistic style: 200 flakes per million pixels at intensity 100, on every monitor.
+expected_particles=0
+for m in "${monitors[@]}"; do
+  IFS=, read -r l t r b <<<"$m"
+  expected_particles=$((expected_particles + ($(( (r - l) * (b - t) )) * 200 + 500000) / 1000000))
+done
+
+write_config() { # MODE WEATHER
+  mkdir -p "$work/$1"
+  printf '[clima]\ntipo = "%s"\nintensidade = 100\n[visual]\nestilo = "realista"\n[posicao]\nmodo = "%s"\n[sistema]\ndiagnostico = true\n' \
+    "$2" "$1" >"$work/$1/config.toml"
+}
+
+start_cover() {
+  rm -f "$work/cover.ready"
+  oprobe cover "$((ml + cover[0]))" "$((mt + cover[1]))" "$((ml + cover[2]))" "$((mt + cover[3]))" \
+    "$(win_path "$work/cover.ready")" 60 &
+  cover_pid=$!
+  wait_file "$work/cover.ready" 20 || fail "the cover window did not show"
+}
+
+stop_cover() {
+  kill "$cover_pid" 2>/dev/null
+  wait "$cover_pid" 2>/dev/null
+  cover_pid=
+}
+
+# Fraction of the area's pixels brighter than a few percent (the weather on the black screen).
+lit_fraction() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 4% -format '%[fx:mean]' info:; }
+# Fraction of the area's pixels darker than white (the weather over the white cover).
+unlit_fraction() { convert "$1" -crop "$2" +repage -colorspace Gray -negate -threshold 4% -format '%[fx:mean]' info:; }
+# a < b for decimal fractions.
+less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+check_mode() { # MODE EXSTYLE ABOVE_COVER
+  local mode=$1 exstyle=$2 above_cover=$3 log="$work/$1/diagnostico.log" lines
+  # Above all windows the cover is there first; on the desktop it comes after the weather.
+  [ "$above_cover" = 1 ] && start_cover
+  start_velta --config "$(win_path "$work/$mode/config.toml")"
+  if ! probe wait VeltaOverlay 20000; then
+    fail "$mode: no overlay window"
+    wait_exit "$VELTA_PID" 1
+    return
+  fi
+  sleep 3
+  [ "$above_cover" = 0 ] && start_cover
+  sleep 1
+
+  mapfile -t overlays < <(oprobe list)
+  expect_eq "$mode: one overlay per monitor" "${#monitors[@]}" "${#overlays[@]}"
+  local i
+  for i in "${!overlays[@]}"; do
+    local line=${overlays[$i]} style
+    expect_eq "$mode: extended styles of overlay $i" "exstyle=$exstyle" "$(grep -o 'exstyle=0x[0-9a-f]*' <<<"$line")"
+    style=$(sed -n 's/.* style=0x\([0-9a-f]*\) .*/\1/p' <<<"$line")
+    expect_eq "$mode: overlay $i is a visible popup" "1 1 0" \
+      "$(((0x$style >> 31) & 1)) $(((0x$style >> 28) & 1)) $(((0x$style >> 30) & 1))"
+    expect_eq "$mode: overlay $i covers its monitor" "rect=${monitors[$i]}" "$(grep -o 'rect=[-0-9,]*' <<<"$line")"
+    expect_eq "$mode: overlay $i is top-level, visible, click-through" "child=0 visible=1" \
+      "$(grep -o 'child=[01] visible=[01]' <<<"$line")"
+    expect_eq "$mode: overlay $i hit test" "hit=-1" "$(grep -o 'hit=-\?[0-9]*' <<<"$line")"
+  done
+  # Above all windows it lies above the application window. (On the desktop, Wine moves a layered window
+  # up its list of windows at every update though the screen keeps it under the newer window: there only
+  # the screenshot below tells.)
+  [ "$above_cover" = 1 ] && expect_eq "$mode: overlay above the application window" "above=1" "$(oprobe order)"
+  # Clicks pass through the overlay to what lies beneath.
+  expect_eq "$mode: the cover under the overlay gets the click" "class=VeltaProbeCover" \
+    "$(oprobe from-point $((ml + 300)) $((mt + 300)))"
+  expect_eq "$mode: the desktop under the overlay gets the click" "class=#32769" \
+    "$(oprobe from-point $((ml + 1000)) $((mt + 900)))"
+
+  local shot="$artefacts/overlay-$mode.png"
+  import -display "$DISPLAY" -window root "$shot"
+  local w=$((mr - ml)) h=$((mb - mt)) lit unlit
+  lit=$(lit_fraction "$shot" "$((w - 1000))x$h+$((ml + 1000))+$mt")
+  if less 0.0005 "$lit" && less "$lit" 0.10; then
+    pass "$mode: weather over the black screen, transparent elsewhere ($lit lit)"
+  else
+    fail "$mode: lit fraction beside the cover is $lit"
+  fi
+  unlit=$(unlit_fraction "$shot" "$cover_geometry")
+  if [ "$above_cover" = 1 ]; then
+    if less 0.0002 "$unlit"; then pass "$mode: weather over the cover"; else fail "$mode: no weather over the cover"; fi
+  else
+    expect_eq "$mode: the cover hides the weather" 0 "$unlit"
+  fi
+
+  # Two lines of the diagnostic log: each one 5 s of frames.
+  for i in $(seq 200); do
+    lines=0
+    [ -f "$log" ] && lines=$(wc -l <"$log")
+    [ "$lines" -ge 2 ] && break
+    sleep 0.1
+  done
+  if [ "$lines" -ge 2 ]; then
+    local bad
+    bad=$(grep -cvE '^media_ms=[0-9]+\.[0-9]{2} max_ms=[0-9]+\.[0-9]{2} fps=[0-9]+\.[0-9] particulas=[0-9]+$' "$log")
+    expect_eq "$mode: diagnostic lines in their format" 0 "$bad"
+    expect_eq "$mode: particles of the snow's budget" "particulas=$expected_particles" \
+      "$(tail -1 "$log" | grep -o 'particulas=[0-9]*')"
+    cp "$log" "$artefacts/diagnostico-$mode.log"
+    echo "$mode: $(tail -1 "$log")" >>"$figures"
+  else
+    fail "$mode: the diagnostic log has $lines lines"
+  fi
+
+  probe post VeltaControle WM_CLOSE >/dev/null
+  wait_exit "$VELTA_PID" 20
+  expect_eq "$mode: exit code after WM_CLOSE" 0 "$EXIT_CODE"
+  expect_eq "$mode: no overlay left" 0 "$(oprobe list | wc -l)"
+  stop_cover
+}
+
+write_config sobre-tudo neve
+check_mode sobre-tudo 0x080800a8 1
+write_config area-de-trabalho neve
+check_mode area-de-trabalho 0x080800a0 0
+
+# Nothing moving: the frame timer is cancelled; only the periodic timers wake the process. Measured and
+# written to the figures, not judged here.
+write_config idle desligado
+start_velta --config "$(win_path "$work/idle/config.toml")"
+if probe wait VeltaOverlay 20000; then
+  sleep 3
+  # Wine runs the program in the process it was started as.
+  ticks() { sed 's/.*) //' "/proc/$VELTA_PID/stat" | awk '{ print $12 + $13 }'; }
+  if [ -r "/proc/$VELTA_PID/stat" ]; then
+    t0=$(ticks)
+    sleep 10
+    t1=$(ticks)
+    echo "idle: $((t1 - t0)) of $((10 * $(getconf CLK_TCK))) clock ticks of one core in 10 s" >>"$figures"
+  fi
+  [ -f "$work/idle/diagnostico.log" ] && expect_eq "idle: no frames, no diagnostic lines" 0 \
+    "$(wc -l <"$work/idle/diagnostico.log")"
+  probe post VeltaControle WM_CLOSE >/dev/null
+  wait_exit "$VELTA_PID" 20
+  expect_eq "idle: exit code after WM_CLOSE" 0 "$EXIT_CODE"
+else
+  fail "idle: no overlay window"
+  wait_exit "$VELTA_PID" 1
+fi
+cat "$figures"
+
+finish
