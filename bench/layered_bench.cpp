@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "core/draw/frame.h"
 #include "core/draw/software_canvas.h"
 #include "core/render/layered_frame.h"
-#include "core/render/plain_frame.h"
 #include "core/settings/config.h"
 #include "core/sim/weather.h"
 
@@ -17,11 +17,15 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-WeatherSim settled_weather(WeatherKind kind, VisualStyle style, std::uint16_t intensity) {
+OptionValues weather_settings(WeatherKind kind, VisualStyle style, std::uint16_t intensity) {
   OptionValues o = default_options();
   o.weather = kind;
   o.style = style;
   o.intensity = intensity;
+  return o;
+}
+
+WeatherSim settled_weather(const OptionValues& o) {
   WeatherSim sim = make_weather_sim(7, kWidth, kHeight);
   sim_apply_weather(sim, weather_params(o, false));
   for (int i = 0; i < 30; ++i) step_precipitation(sim, 1.0f / 30);
@@ -30,19 +34,33 @@ WeatherSim settled_weather(WeatherKind kind, VisualStyle style, std::uint16_t in
 
 // Arguments: weather kind, style (0 economy, 1 realistic), intensity.
 void BM_LayeredWeatherFrame1080p(benchmark::State& state) {
-  WeatherSim sim = settled_weather(static_cast<WeatherKind>(state.range(0)), static_cast<VisualStyle>(state.range(1)),
-                                   static_cast<std::uint16_t>(state.range(2)));
+  const OptionValues settings = weather_settings(static_cast<WeatherKind>(state.range(0)),
+                                                 static_cast<VisualStyle>(state.range(1)),
+                                                 static_cast<std::uint16_t>(state.range(2)));
+  WeatherSim sim = settled_weather(settings);
   Surface frame(kWidth, kHeight);
   SoftwareCanvas canvas(frame.pixels());
+  FrameResources resources;
+  Result<ParticleAtlas> atlas = build_particle_atlas(canvas, settings.style == VisualStyle::Realistic);
+  if (!atlas) {
+    state.SkipWithError("atlas");
+    return;
+  }
+  resources.particle_atlas = std::move(*atlas);
   std::size_t runs = 0;
   for (auto _ : state) {
     step_precipitation(sim, 1.0f / 30);
     FrameScene scene;
+    scene.settings = &settings;
     scene.particles = sim.sprites;
-    scene.particle_opacity = 0.8f;
+    if (sim.has_bolt) {
+      scene.lightning = &sim.bolt;
+      scene.lightning_brightness = sim.brightness;
+    }
+    scene.particle_opacity = settings.opacity / 100.0f;
     scene.width = kWidth;
     scene.height = kHeight;
-    draw_plain_frame(canvas, scene);
+    if (!draw_frame(canvas, resources, scene)) state.SkipWithError("frame");
     const ShapeFit fit = fit_shape(frame.pixels());
     if (fit.floor > 0) drop_faint_pixels(frame.pixels(), fit.floor, fit.bounds);
     runs = fit.runs;

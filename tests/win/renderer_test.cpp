@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include <dxgi1_3.h>
+#include <objbase.h>
 
 #include <vector>
 
 #include "core/draw/draw_status.h"
+#include "core/settings/config.h"
 #include "tests/core/fake_app_host.h"
 #include "win/app/control.h"
 #include "win/overlay/overlay_window.h"
@@ -36,6 +38,7 @@ class SurfaceHost : public testing::FakeAppHost {
 class Renderers : public ::testing::Test {
  protected:
   void SetUp() override {
+    com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     saved_ = composition_support();
     set_composition_support({true, false});
     loop_requests() = {};
@@ -48,6 +51,17 @@ class Renderers : public ::testing::Test {
     pump();
     set_composition_support(saved_);
     loop_requests() = {};
+    if (com_) CoUninitialize();
+  }
+  // A frame of the settings with the particles over a w x h surface.
+  FrameScene frame(std::span<const ParticleSprite> particles, float w, float h) {
+    FrameScene f;
+    f.settings = &settings_;
+    f.particles = particles;
+    f.particle_opacity = 1;
+    f.width = w;
+    f.height = h;
+    return f;
   }
   // A scene over the rectangle with its overlay window in the mode (none: no window).
   MonitorScene& scene(ScreenRect r, LayerMode mode = LayerMode::AboveAll) {
@@ -65,9 +79,11 @@ class Renderers : public ::testing::Test {
     v.reserve(8);
     return v;
   }();
+  OptionValues settings_ = default_options();
 
  private:
   CompositionSupport saved_;
+  bool com_ = false;
 };
 
 std::uint8_t alpha_at(const LayeredSurface& s, int x, int y) { return pixel_alpha(s.pixels().row(y)[x]); }
@@ -89,20 +105,16 @@ TEST_F(Renderers, WithoutCompositionFramesGoThroughTheLayeredWindow) {
   flake.y = 60;
   flake.size = 12;
   flake.alpha = 1;
-  flake.kind = kSpriteSnow;
+  flake.kind = kSpriteSnow + 3;
   const std::vector<ParticleSprite> particles = {flake};
-  FrameScene frame;
-  frame.particles = particles;
-  frame.width = 320;
-  frame.height = 240;
-  ASSERT_TRUE(r->draw_frame(frame));
-  EXPECT_GT(alpha_at(*surface, 100, 60), 200);
+  ASSERT_TRUE(r->draw_frame(frame(particles, 320, 240)));
+  EXPECT_GT(alpha_at(*surface, 100, 60), 100);
   EXPECT_EQ(alpha_at(*surface, 200, 200), 0);
   EXPECT_EQ(surface->updates(), 1u);
   const PixelBounds shown = surface->shown();
-  EXPECT_LE(shown.left, 94);
-  EXPECT_GE(shown.right, 106);
-  EXPECT_LE(shown.right, 110);
+  EXPECT_LE(shown.left, 96);
+  EXPECT_GE(shown.right, 104);
+  EXPECT_LE(shown.right, 120);
 
   // A blank frame is shown once; a second one has nothing to change.
   ASSERT_TRUE(r->present_blank_frame());
@@ -112,7 +124,7 @@ TEST_F(Renderers, WithoutCompositionFramesGoThroughTheLayeredWindow) {
   ASSERT_TRUE(r->present_blank_frame());
   EXPECT_EQ(surface->updates(), 2u);
   // So does an empty frame on a blank window.
-  ASSERT_TRUE(r->draw_frame(FrameScene{}));
+  ASSERT_TRUE(r->draw_frame(frame({}, 320, 240)));
   EXPECT_EQ(surface->updates(), 2u);
 }
 
@@ -140,6 +152,41 @@ TEST_F(Renderers, EnsuringTwiceKeepsTheRendererEvenForAnotherStyle) {
   ASSERT_TRUE(ensure_renderer(s, true));
   EXPECT_EQ(s.renderer.get(), first);
   EXPECT_FALSE(renderer_of(s)->realistic());
+}
+
+TEST_F(Renderers, StyleChangeRebuildsTheAtlasInPlace) {
+  MonitorScene& s = scene({0, 0, 64, 64});
+  ASSERT_TRUE(ensure_renderer(s, false));
+  const SceneRenderer* before = s.renderer.get();
+  EXPECT_FALSE(renderer_of(s)->resources().particle_atlas.realistic);
+  ASSERT_TRUE(rebuild_scene_atlas(s, true));
+  EXPECT_EQ(s.renderer.get(), before);
+  EXPECT_TRUE(renderer_of(s)->realistic());
+  EXPECT_TRUE(renderer_of(s)->resources().particle_atlas.realistic);
+  MonitorScene& none = scene({0, 0, 64, 64}, LayerMode::None);
+  EXPECT_FALSE(rebuild_scene_atlas(none, true));
+}
+
+TEST_F(Renderers, MovingToAnotherLayerDropsTheSurfaceOfTheOldWindow) {
+  MonitorScene& s = scene({0, 0, 64, 64}, LayerMode::Desktop);
+  ASSERT_TRUE(ensure_renderer(s, false));
+  ASSERT_TRUE(move_scene_to_layer(s, LayerMode::Desktop));  // already there
+  EXPECT_TRUE(s.renderer);
+  ASSERT_TRUE(move_scene_to_layer(s, LayerMode::AboveAll));
+  EXPECT_EQ(s.layer.mode, LayerMode::AboveAll);
+  EXPECT_FALSE(s.renderer);
+  EXPECT_TRUE(GetWindowLongPtrW(window_of(s.layer), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(Renderers, ClearingDropsTheMascotAtlas) {
+  MonitorScene& s = scene({0, 0, 64, 64});
+  ASSERT_TRUE(ensure_renderer(s, false));
+  Renderer* r = renderer_of(s);
+  ASSERT_TRUE(load_mascot_atlas(r->canvas(), r->resources(), 0));
+  ASSERT_TRUE(r->resources().mascot_atlas);
+  r->release_mascot_atlas();
+  EXPECT_FALSE(r->resources().mascot_atlas);
+  r->release_mascot_atlas();  // nothing loaded: nothing happens
 }
 
 TEST_F(Renderers, NoWindowMeansNoRenderer) {
@@ -181,8 +228,7 @@ TEST_F(Renderers, CompositionWindowWithoutCompositionIsReplacedForTheLayeredPath
   EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongPtrW(now, GWL_EXSTYLE)),
             overlay_ex_style(LayerMode::Desktop, PresentPath::LayeredWindow));
   EXPECT_FALSE(loop_requests().overlay_lost);
-  FrameScene frame;
-  EXPECT_TRUE(renderer_of(s)->draw_frame(frame));
+  EXPECT_TRUE(renderer_of(s)->draw_frame(frame({}, 160, 120)));
 }
 
 TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
@@ -195,11 +241,11 @@ TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
   drop.size = 20;
   drop.alpha = 1;
   const std::vector<ParticleSprite> particles = {drop};
-  FrameScene frame;
-  frame.particles = particles;
+  const FrameScene f = frame(particles, 100, 100);
   for (MonitorScene* s : {&a, &b}) {
     ASSERT_TRUE(ensure_renderer(*s, false));
-    ASSERT_TRUE(renderer_of(*s)->draw_frame(frame));
+    ASSERT_TRUE(renderer_of(*s)->draw_frame(f));
+    ASSERT_FALSE(renderer_of(*s)->layered()->shown().empty());
   }
   AppState app;
   app.scenes = std::move(scenes_);
@@ -215,7 +261,7 @@ TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
 
   // A surface whose window is gone cannot be cleared: it is dropped, cannot be rebuilt, and the retry
   // timer takes over.
-  ASSERT_TRUE(renderer_of(app.scenes[1])->draw_frame(frame));
+  ASSERT_TRUE(renderer_of(app.scenes[1])->draw_frame(f));
   DestroyWindow(window_of(app.scenes[1].layer));
   clear_all_surfaces(app, host);
   EXPECT_FALSE(app.scenes[1].renderer);

@@ -4,7 +4,7 @@
 
 #include "core/app/run_state.h"
 #include "core/draw/draw_status.h"
-#include "core/render/plain_frame.h"
+#include "win/draw/frame_resources.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/composition_support.h"
 
@@ -25,11 +25,13 @@ ComPtr<IDWriteFactory> shared_dwrite() noexcept {
 
 }  // namespace
 
-Renderer::Renderer(std::unique_ptr<CompositionSurface> surface, HWND window, bool realistic) noexcept
-    : composition_(std::move(surface)), window_(window), realistic_(realistic) {}
+Renderer::Renderer(std::unique_ptr<CompositionSurface> surface, FrameResources resources, HWND window,
+                   bool realistic) noexcept
+    : composition_(std::move(surface)), resources_(std::move(resources)), window_(window), realistic_(realistic) {}
 
-Renderer::Renderer(std::unique_ptr<LayeredSurface> surface, HWND window, bool realistic) noexcept
-    : layered_(std::move(surface)), window_(window), realistic_(realistic) {}
+Renderer::Renderer(std::unique_ptr<LayeredSurface> surface, FrameResources resources, HWND window,
+                   bool realistic) noexcept
+    : layered_(std::move(surface)), resources_(std::move(resources)), window_(window), realistic_(realistic) {}
 
 Canvas& Renderer::canvas() noexcept {
   if (composition_) return *composition_->canvas;
@@ -40,12 +42,15 @@ Status Renderer::draw_frame(const FrameScene& frame) noexcept {
   if (composition_) {
     ID2D1DeviceContext* context = composition_->context.Get();
     context->BeginDraw();
-    draw_plain_frame(*composition_->canvas, frame);
+    const Status drawn = velta::draw_frame(*composition_->canvas, resources_, frame);
     const HRESULT hr = context->EndDraw();
+    // A failed sprite batch is reported first; either failure leaves the frame unpresented.
+    if (!drawn) return drawn;
     if (FAILED(hr)) return draw_error(static_cast<std::uint32_t>(hr), "end draw");
     return present_frame(composition_->swap_chain.Get());
   }
-  draw_plain_frame(layered_->canvas(), frame);
+  const Status drawn = velta::draw_frame(layered_->canvas(), resources_, frame);
+  if (!drawn) return drawn;
   return layered_->present();
 }
 
@@ -56,6 +61,19 @@ Status Renderer::present_blank_frame() noexcept {
 
 void Renderer::trim_gpu_memory() noexcept {
   if (composition_) velta::trim_gpu_memory(composition_->context.Get(), composition_->d3d.Get());
+}
+
+void Renderer::release_mascot_atlas() noexcept {
+  if (!resources_.mascot_atlas) return;
+  velta::release_mascot_atlas(resources_);
+  trim_gpu_memory();
+}
+
+Status Renderer::rebuild_particle_atlas(bool realistic) noexcept {
+  ID2D1DeviceContext* context = composition_ ? composition_->context.Get() : nullptr;
+  Status rebuilt = velta::rebuild_particle_atlas(resources_, canvas(), context, realistic);
+  if (rebuilt) realistic_ = realistic;
+  return rebuilt;
 }
 
 Renderer* renderer_of(MonitorScene& scene) noexcept { return dynamic_cast<Renderer*>(scene.renderer.get()); }
@@ -77,7 +95,11 @@ bool ensure_renderer(MonitorScene& scene, bool realistic) {
   if (window_present_path(ex_style) == PresentPath::Composition) {
     CompositionBuild build = build_composition_surface(window, width, height, dwrite.Get());
     if (build.surface) {
-      scene.renderer = std::make_unique<Renderer>(std::move(build.surface), window, realistic);
+      Result<FrameResources> resources =
+          make_frame_resources(*build.surface->canvas, build.surface->context.Get(), realistic);
+      if (!resources) return false;
+      scene.renderer =
+          std::make_unique<Renderer>(std::move(build.surface), std::move(*resources), window, realistic);
       return true;
     }
     if (!composition_missing(build.failed_step, build.code)) return false;
@@ -89,7 +111,9 @@ bool ensure_renderer(MonitorScene& scene, bool realistic) {
 
   Result<std::unique_ptr<LayeredSurface>> layered = LayeredSurface::create(window, width, height, dwrite.Get());
   if (!layered) return false;
-  scene.renderer = std::make_unique<Renderer>(std::move(*layered), window, realistic);
+  Result<FrameResources> resources = make_frame_resources((*layered)->canvas(), nullptr, realistic);
+  if (!resources) return false;
+  scene.renderer = std::make_unique<Renderer>(std::move(*layered), std::move(*resources), window, realistic);
   return true;
 }
 
@@ -99,6 +123,7 @@ void clear_all_surfaces(AppState& app, AppHost& host) {
   for (MonitorScene& scene : app.scenes) {
     Renderer* renderer = renderer_of(scene);
     if (!renderer) continue;
+    renderer->release_mascot_atlas();
     renderer->trim_gpu_memory();
     if (!renderer->present_blank_frame()) {
       scene.renderer.reset();
@@ -106,6 +131,23 @@ void clear_all_surfaces(AppState& app, AppHost& host) {
     }
   }
   if (rebuild_failed) ensure_retry_timer(app, host);
+}
+
+bool rebuild_scene_atlas(MonitorScene& scene, bool realistic) {
+  Renderer* renderer = renderer_of(scene);
+  if (!renderer) return false;
+  if (!renderer->rebuild_particle_atlas(realistic)) {
+    scene.renderer.reset();
+    return false;
+  }
+  return true;
+}
+
+bool move_scene_to_layer(MonitorScene& scene, LayerMode layer) {
+  const std::uintptr_t before = scene.layer.window;
+  if (!ensure_layer_window(scene.layer, layer)) return false;
+  if (scene.layer.window != before) scene.renderer.reset();
+  return true;
 }
 
 }  // namespace velta

@@ -10,7 +10,8 @@
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
 #include "core/draw/canvas.h"
-#include "core/render/frame_scene.h"
+#include "core/draw/frame.h"
+#include "core/draw/frame_scene.h"
 #include "core/render/overlay_rules.h"
 #include "core/sim/scene.h"
 #include "core/util/result.h"
@@ -21,8 +22,10 @@ namespace velta {
 
 class Renderer final : public SceneRenderer {
  public:
-  Renderer(std::unique_ptr<CompositionSurface> surface, HWND window, bool realistic) noexcept;
-  Renderer(std::unique_ptr<LayeredSurface> surface, HWND window, bool realistic) noexcept;
+  // The surface with the frame resources made on its canvas.
+  Renderer(std::unique_ptr<CompositionSurface> surface, FrameResources resources, HWND window,
+           bool realistic) noexcept;
+  Renderer(std::unique_ptr<LayeredSurface> surface, FrameResources resources, HWND window, bool realistic) noexcept;
 
   PresentPath path() const noexcept {
     return composition_ ? PresentPath::Composition : PresentPath::LayeredWindow;
@@ -33,6 +36,7 @@ class Renderer final : public SceneRenderer {
   // The surfaces themselves, for tests (null on the other path).
   CompositionSurface* composition() noexcept { return composition_.get(); }
   LayeredSurface* layered() noexcept { return layered_.get(); }
+  FrameResources& resources() noexcept { return resources_; }
 
   // Draws the frame and presents it. A failure's code is an HRESULT through filter_device_lost.
   Status draw_frame(const FrameScene& frame) noexcept;
@@ -40,10 +44,15 @@ class Renderer final : public SceneRenderer {
   Status present_blank_frame() noexcept;
   // Gives cached GPU memory back (nothing to give on the layered path).
   void trim_gpu_memory() noexcept;
+  // Drops the mascot atlas when one is loaded, and gives the memory back.
+  void release_mascot_atlas() noexcept;
+  // A style change: the particle atlas made again for the style; on failure nothing changes.
+  Status rebuild_particle_atlas(bool realistic) noexcept;
 
  private:
   std::unique_ptr<CompositionSurface> composition_;
   std::unique_ptr<LayeredSurface> layered_;
+  FrameResources resources_;
   HWND window_ = nullptr;
   bool realistic_ = false;
 };
@@ -56,8 +65,16 @@ Renderer* renderer_of(MonitorScene& scene) noexcept;
 // out to have none is replaced by one made for the layered-window path.
 bool ensure_renderer(MonitorScene& scene, bool realistic);
 
-// When frames stop: every surface gives its memory back and is cleared once to a transparent frame; one
-// that cannot be cleared is made again, and the retry timer takes over what fails.
+// When frames stop: every surface drops its mascot atlas, gives its memory back and is cleared once to a
+// transparent frame; one that cannot be cleared is made again, and the retry timer takes over what fails.
 void clear_all_surfaces(AppState& app, AppHost& host);
+
+// The style change for one scene: its particle atlas made again; on failure the renderer is dropped, for
+// the retry timer to make it again. True when the scene has a renderer of the style afterwards.
+bool rebuild_scene_atlas(MonitorScene& scene, bool realistic);
+
+// Moves the scene's window into the layer (nothing when it is there); a new window drops the renderer,
+// whose surface belonged to the old one. False when the window could not be moved.
+bool move_scene_to_layer(MonitorScene& scene, LayerMode layer);
 
 }  // namespace velta
