@@ -8,18 +8,6 @@ namespace {
 
 constexpr std::size_t kFloorCount = std::size(kShapeFloors);
 
-// Runs of pixels with alpha above the floor in one row.
-std::size_t row_runs(const std::uint32_t* row, int from, int to, std::uint8_t floor) noexcept {
-  std::size_t runs = 0;
-  bool inside = false;
-  for (int x = from; x < to; ++x) {
-    const bool visible = pixel_alpha(row[x]) > floor;
-    runs += visible && !inside;
-    inside = visible;
-  }
-  return runs;
-}
-
 }  // namespace
 
 PixelBounds united(const PixelBounds& a, const PixelBounds& b) noexcept {
@@ -32,44 +20,39 @@ ShapeFit fit_shape(ConstPixels frame, std::size_t limit) noexcept {
   ShapeFit fit;
   if (!frame.data || frame.width <= 0 || frame.height <= 0) return fit;
 
-  // One pass for the bounds and the runs of every visible pixel: nearly every frame ends here.
+  // One pass for the bounds and the runs at every floor at once: where the alpha rises from p to a, a run
+  // starts for every floor f with p <= f < a.
+  std::array<std::size_t, kFloorCount> runs{};
   PixelBounds b{frame.width, frame.height, 0, 0};
-  std::size_t runs = 0;
   for (int y = 0; y < frame.height; ++y) {
     const std::uint32_t* row = frame.row(y);
-    int x = 0;
-    bool any = false;
-    while (x < frame.width) {
-      while (x < frame.width && pixel_alpha(row[x]) == 0) ++x;
-      if (x == frame.width) break;
-      if (!any) {
-        b.left = std::min(b.left, x);
-        any = true;
+    std::uint8_t previous = 0;
+    int first = -1, last = -1;
+    for (int x = 0; x < frame.width; ++x) {
+      const std::uint8_t a = pixel_alpha(row[x]);
+      if (a > previous) {
+        std::size_t f = 0;
+        while (f < kFloorCount && kShapeFloors[f] < previous) ++f;
+        for (; f < kFloorCount && kShapeFloors[f] < a; ++f) ++runs[f];
       }
-      ++runs;
-      while (x < frame.width && pixel_alpha(row[x]) != 0) ++x;
-      b.right = std::max(b.right, x);
+      if (a != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+      previous = a;
     }
-    if (any) {
+    if (first >= 0) {
+      b.left = std::min(b.left, first);
+      b.right = std::max(b.right, last + 1);
       b.top = std::min(b.top, y);
       b.bottom = y + 1;
     }
   }
   fit.bounds = b.empty() ? PixelBounds{} : b;
-  fit.runs = runs;
-  if (runs <= limit) return fit;
-
-  // Too many: count the runs at the higher floors within the bounds.
-  std::array<std::size_t, kFloorCount> counts{};
-  for (int y = fit.bounds.top; y < fit.bounds.bottom; ++y) {
-    const std::uint32_t* row = frame.row(y);
-    for (std::size_t f = 1; f < kFloorCount; ++f)
-      counts[f] += row_runs(row, fit.bounds.left, fit.bounds.right, kShapeFloors[f]);
-  }
-  for (std::size_t f = 1; f < kFloorCount; ++f) {
+  for (std::size_t f = 0; f < kFloorCount; ++f) {
     fit.floor = kShapeFloors[f];
-    fit.runs = counts[f];
-    if (counts[f] <= limit) return fit;
+    fit.runs = runs[f];
+    if (runs[f] <= limit) return fit;
   }
   fit.fits = false;
   return fit;

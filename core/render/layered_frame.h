@@ -2,9 +2,11 @@
 // What the presentation without composition decides about a drawn frame before it is shown with
 // UpdateLayeredWindow: which part of the window changed (the dirty rectangle), and whether the frame's
 // shape is too complex to show. A window system without composition turns a per-pixel-alpha window into a
-// shape of one rectangle per run of visible pixels in each row (Wine on X11 does), and a shape of more
-// than about 32,000 rectangles does not fit in one request to the X server, which ends the process. So a
-// frame whose visible runs exceed the limit loses its faintest pixels until it fits.
+// shape of one rectangle per run of visible pixels in each row (Wine on X11 does). Its cost grows with
+// about the square of the runs (on Xvfb about 40 ms a frame at 3,000 runs, 200 ms at 7,800 and 800 ms at
+// 18,000), and beyond about 32,000 rectangles a shape no longer fits in one request to the X server, which
+// ends the process. So a frame with too many runs loses its faintest pixels until it fits; they are the
+// ones that such a window system shows as dark specks anyway, having no blending.
 #include <cstddef>
 #include <cstdint>
 
@@ -26,11 +28,11 @@ struct PixelBounds {
 // The smallest rectangle holding both (an empty one adds nothing).
 PixelBounds united(const PixelBounds& a, const PixelBounds& b) noexcept;
 
-// Runs of visible pixels a frame's shape may have.
-inline constexpr std::size_t kMaxShapeRuns = 30000;
+// Runs of visible pixels a frame's shape may have: about 60 ms a frame on Xvfb.
+inline constexpr std::size_t kMaxShapeRuns = 5000;
 
-// The alpha floors tried in turn: a pixel is kept when its alpha is above the floor.
-inline constexpr std::uint8_t kShapeFloors[] = {0, 24, 64, 128, 192, 254};
+// The alpha floors tried in turn, ascending: a pixel is kept when its alpha is above the floor.
+inline constexpr std::uint8_t kShapeFloors[] = {0, 16, 32, 48, 64, 96, 128, 192, 254};
 
 struct ShapeFit {
   PixelBounds bounds;     // the pixels with any alpha

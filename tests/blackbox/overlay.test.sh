@@ -49,6 +49,7 @@ start_cover() {
 }
 
 stop_cover() {
+  [ -n "$cover_pid" ] || return 0
   kill "$cover_pid" 2>/dev/null
   wait "$cover_pid" 2>/dev/null
   cover_pid=
@@ -115,14 +116,18 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER
     expect_eq "$mode: the cover hides the weather" 0 "$unlit"
   fi
 
-  # Two lines of the diagnostic log: each one 5 s of frames.
+  # The diagnostic log: a line for every 5 s of frames. Snow settling on the cover's top leaves the count
+  # under the budget for a frame, so the count is read from a line written after the cover has gone.
+  stop_cover
+  local before=0
+  [ -f "$log" ] && before=$(wc -l <"$log")
   for i in $(seq 200); do
     lines=0
     [ -f "$log" ] && lines=$(wc -l <"$log")
-    [ "$lines" -ge 2 ] && break
+    [ "$lines" -gt "$before" ] && [ "$lines" -ge 2 ] && break
     sleep 0.1
   done
-  if [ "$lines" -ge 2 ]; then
+  if [ "$lines" -gt "$before" ] && [ "$lines" -ge 2 ]; then
     local bad
     bad=$(grep -cvE '^media_ms=[0-9]+\.[0-9]{2} max_ms=[0-9]+\.[0-9]{2} fps=[0-9]+\.[0-9] particulas=[0-9]+$' "$log")
     expect_eq "$mode: diagnostic lines in their format" 0 "$bad"
@@ -138,7 +143,6 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER
   wait_exit "$VELTA_PID" 20
   expect_eq "$mode: exit code after WM_CLOSE" 0 "$EXIT_CODE"
   expect_eq "$mode: no overlay left" 0 "$(oprobe list | wc -l)"
-  stop_cover
 }
 
 write_config sobre-tudo neve

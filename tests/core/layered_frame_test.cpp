@@ -63,7 +63,7 @@ TEST(LayeredFrame, TooManyRunsRaiseTheFloorUntilTheyFit) {
   Surface s = speckled(200, 100, 20, 200);  // 10,000 runs, a quarter of them strong
   const ShapeFit fit = fit_shape(s.pixels(), 4000);
   EXPECT_TRUE(fit.fits);
-  EXPECT_EQ(fit.floor, 24);  // the faint pixels (alpha 20) go, the strong ones stay
+  EXPECT_EQ(fit.floor, 32);  // the faint pixels (alpha 20) go, the strong ones stay
   EXPECT_EQ(fit.runs, 2500u);
   EXPECT_EQ(fit.bounds, (PixelBounds{0, 0, 200, 100}));
 
@@ -76,6 +76,36 @@ TEST(LayeredFrame, TooManyRunsRaiseTheFloorUntilTheyFit) {
       const std::uint8_t a = pixel_alpha(s.at(x, y));
       EXPECT_TRUE(a == 0 || a == 200) << x << "," << y;
     }
+}
+
+TEST(LayeredFrame, RunsAreCountedAtEachFloor) {
+  // Row 0: five separate pixels of alpha 10, 10, 50, 50, 200. Row 1: one rising run 10, 50, 200, which
+  // stays one run at every floor below 200.
+  Surface s(12, 2);
+  const std::uint8_t row0[] = {10, 0, 10, 0, 50, 0, 50, 0, 200, 0, 0, 0};
+  const std::uint8_t row1[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 50, 200};
+  for (int x = 0; x < 12; ++x) {
+    s.at(x, 0) = alpha_pixel(row0[x]);
+    s.at(x, 1) = alpha_pixel(row1[x]);
+  }
+  struct Case {
+    std::size_t limit;
+    std::uint8_t floor;
+    std::size_t runs;
+  };
+  const Case cases[] = {
+      {6, 0, 6},    // everything
+      {4, 16, 4},   // the alpha-10 pixels go
+      {2, 64, 2},   // the alpha-50 ones too (48 still keeps them)
+      {0, 254, 0},  // only pixels above 254 would stay: none
+  };
+  for (const Case& c : cases) {
+    const ShapeFit fit = fit_shape(s.pixels(), c.limit);
+    EXPECT_TRUE(fit.fits) << c.limit;
+    EXPECT_EQ(fit.floor, c.floor) << c.limit;
+    EXPECT_EQ(fit.runs, c.runs) << c.limit;
+    EXPECT_EQ(fit.bounds, (PixelBounds{0, 0, 12, 2})) << c.limit;
+  }
 }
 
 TEST(LayeredFrame, FrameWithinTheLimitKeepsEveryPixel) {
