@@ -8,8 +8,9 @@
 
 #include "core/draw/draw_status.h"
 #include "core/settings/config.h"
-#include "tests/core/fake_app_host.h"
+#include "core/app/run_state.h"
 #include "win/app/control.h"
+#include "win/app/host.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/composition_support.h"
 #include "win/render/renderer.h"
@@ -24,16 +25,6 @@ void pump() {
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
     if (m.message != WM_QUIT) DispatchMessageW(&m);
 }
-
-// The host's surfaces are the real ones; timers are only counted.
-class SurfaceHost : public testing::FakeAppHost {
- public:
-  bool window_alive(const MonitorScene& scene) override { return is_window_alive(window_of(scene.layer)); }
-  bool ensure_renderer(MonitorScene& scene, bool realistic) override {
-    ensured.push_back(scene.monitor);
-    return velta::ensure_renderer(scene, realistic);
-  }
-};
 
 class Renderers : public ::testing::Test {
  protected:
@@ -167,17 +158,6 @@ TEST_F(Renderers, StyleChangeRebuildsTheAtlasInPlace) {
   EXPECT_FALSE(rebuild_scene_atlas(none, true));
 }
 
-TEST_F(Renderers, MovingToAnotherLayerDropsTheSurfaceOfTheOldWindow) {
-  MonitorScene& s = scene({0, 0, 64, 64}, LayerMode::Desktop);
-  ASSERT_TRUE(ensure_renderer(s, false));
-  ASSERT_TRUE(move_scene_to_layer(s, LayerMode::Desktop));  // already there
-  EXPECT_TRUE(s.renderer);
-  ASSERT_TRUE(move_scene_to_layer(s, LayerMode::AboveAll));
-  EXPECT_EQ(s.layer.mode, LayerMode::AboveAll);
-  EXPECT_FALSE(s.renderer);
-  EXPECT_TRUE(GetWindowLongPtrW(window_of(s.layer), GWL_EXSTYLE) & WS_EX_TOPMOST);
-}
-
 TEST_F(Renderers, ClearingDropsTheMascotAtlas) {
   MonitorScene& s = scene({0, 0, 64, 64});
   ASSERT_TRUE(ensure_renderer(s, false));
@@ -187,6 +167,24 @@ TEST_F(Renderers, ClearingDropsTheMascotAtlas) {
   r->release_mascot_atlas();
   EXPECT_FALSE(r->resources().mascot_atlas);
   r->release_mascot_atlas();  // nothing loaded: nothing happens
+}
+
+TEST_F(Renderers, HostLoadsAndReleasesTheMascotSheetOnTheRenderer) {
+  AnimationProcess process;
+  WinAppHost host(process);
+  MonitorScene& none = scene({0, 0, 64, 64}, LayerMode::None);
+  EXPECT_FALSE(host.mascot_atlas_loaded(none));
+  EXPECT_FALSE(host.load_mascot_atlas(none));
+  MonitorScene& s = scene({0, 0, 64, 64});
+  ASSERT_TRUE(ensure_renderer(s, false));
+  EXPECT_FALSE(host.mascot_atlas_loaded(s));
+  ASSERT_TRUE(host.load_mascot_atlas(s));
+  EXPECT_TRUE(host.mascot_atlas_loaded(s));
+  EXPECT_EQ(renderer_of(s)->resources().mascot_atlas.width(), 1120);
+  host.trim_gpu_memory(s);
+  EXPECT_TRUE(host.mascot_atlas_loaded(s));
+  host.release_mascot_atlas(s);
+  EXPECT_FALSE(host.mascot_atlas_loaded(s));
 }
 
 TEST_F(Renderers, NoWindowMeansNoRenderer) {
@@ -234,7 +232,7 @@ TEST_F(Renderers, CompositionWindowWithoutCompositionIsReplacedForTheLayeredPath
 TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
   MonitorScene& a = scene({0, 0, 100, 100});
   MonitorScene& b = scene({100, 0, 200, 100});
-  MonitorScene& none = scene({200, 0, 300, 100}, LayerMode::None);
+  scene({200, 0, 300, 100}, LayerMode::None);
   ParticleSprite drop;
   drop.x = 50;
   drop.y = 50;
@@ -245,30 +243,32 @@ TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
   for (MonitorScene* s : {&a, &b}) {
     ASSERT_TRUE(ensure_renderer(*s, false));
     ASSERT_TRUE(renderer_of(*s)->draw_frame(f));
+    ASSERT_TRUE(load_mascot_atlas(renderer_of(*s)->canvas(), renderer_of(*s)->resources(), 0));
     ASSERT_FALSE(renderer_of(*s)->layered()->shown().empty());
   }
-  AppState app;
+  AnimationProcess process;
+  WinAppHost host(process);
+  AppState& app = process.app;
   app.scenes = std::move(scenes_);
   scenes_.clear();
-  SurfaceHost host;
   clear_all_surfaces(app, host);
-  for (MonitorScene& s : app.scenes) {
-    if (!s.renderer) continue;
-    EXPECT_TRUE(renderer_of(s)->layered()->shown().empty());
+  for (int i : {0, 1}) {
+    Renderer* r = renderer_of(app.scenes[i]);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->layered()->shown().empty());
+    EXPECT_FALSE(r->resources().mascot_atlas);
   }
-  EXPECT_TRUE(host.ensured.empty());
-  EXPECT_EQ(host.retry_starts, 0);
+  EXPECT_FALSE(app.pacing.retry_timer_on);
 
   // A surface whose window is gone cannot be cleared: it is dropped, cannot be rebuilt, and the retry
   // timer takes over.
   ASSERT_TRUE(renderer_of(app.scenes[1])->draw_frame(f));
   DestroyWindow(window_of(app.scenes[1].layer));
   clear_all_surfaces(app, host);
+  EXPECT_TRUE(app.scenes[0].renderer);
   EXPECT_FALSE(app.scenes[1].renderer);
-  EXPECT_EQ(host.ensured, std::vector<std::uintptr_t>{2});
-  EXPECT_EQ(host.retry_starts, 1);
+  EXPECT_TRUE(app.pacing.retry_timer_on);
   scenes_ = std::move(app.scenes);
-  (void)none;
 }
 
 TEST(SwapChainFrames, BlankFramesArePresented) {

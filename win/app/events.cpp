@@ -1,9 +1,13 @@
 #include "win/app/events.h"
 
+#include "core/render/layer_sync.h"
 #include "win/app/control.h"
+#include "win/app/host.h"
 #include "win/app/processes.h"
 #include "win/geometry/desktop.h"
+#include "win/overlay/overlay_window.h"
 #include "win/platform/logon_entry.h"
+#include "win/render/renderer.h"
 #include "win/tray/tray_icon.h"
 #include "win/watcher/watcher.h"
 
@@ -24,18 +28,17 @@ void WinEventHost::start_display_debounce() {
 }
 
 bool WinEventHost::sync_layer_windows() {
-  // TODO(overlay windows): sync_layer_windows with the overlay window operations.
-  return false;
+  WinAppHost host(process_);
+  OverlayWindowOps overlays;
+  return velta::sync_layer_windows(process_.app, host, overlays);
 }
 
-bool WinEventHost::move_to_layer(MonitorScene&, LayerMode) {
-  // TODO(overlay windows): ensure_layer_window for the layer.
-  return false;
+bool WinEventHost::move_to_layer(MonitorScene& scene, LayerMode layer) {
+  return static_cast<bool>(ensure_layer_window(scene.layer, layer));
 }
 
-bool WinEventHost::rebuild_particle_atlas(MonitorScene&) {
-  // TODO(renderer): build_particle_atlas for the new style on the scene's renderer.
-  return false;
+bool WinEventHost::rebuild_particle_atlas(MonitorScene& scene) {
+  return rebuild_scene_atlas(scene, process_.app.settings.style == VisualStyle::Realistic);
 }
 
 std::int32_t WinEventHost::taskbar_top(const MonitorScene& scene) { return taskbar_top_in_monitor(scene.rect); }

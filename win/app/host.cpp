@@ -43,6 +43,26 @@ Status WinAppHost::present_blank_frame(MonitorScene& scene) {
   return renderer->present_blank_frame();
 }
 
+void WinAppHost::trim_gpu_memory(MonitorScene& scene) {
+  if (Renderer* renderer = renderer_of(scene)) renderer->trim_gpu_memory();
+}
+
+bool WinAppHost::mascot_atlas_loaded(const MonitorScene& scene) {
+  const auto* renderer = dynamic_cast<const Renderer*>(scene.renderer.get());
+  return renderer && static_cast<bool>(renderer->resources().mascot_atlas);
+}
+
+Status WinAppHost::load_mascot_atlas(MonitorScene& scene) {
+  Renderer* renderer = renderer_of(scene);
+  if (!renderer) return SysError{kHrFail, "no renderer"};
+  FrameResources& resources = renderer->resources();
+  return velta::load_mascot_atlas(renderer->canvas(), resources, resources.mascot_tint);
+}
+
+void WinAppHost::release_mascot_atlas(MonitorScene& scene) {
+  if (Renderer* renderer = renderer_of(scene)) renderer->release_mascot_atlas();
+}
+
 void WinAppHost::destroy_overlay_window(MonitorScene& scene) {
   velta::destroy_overlay_window(window_of(scene.layer));
   scene.layer.window = 0;

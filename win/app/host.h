@@ -15,6 +15,10 @@ class WinAppHost final : public AppHost {
   bool ensure_renderer(MonitorScene& scene, bool realistic) override;
   Status draw_frame(MonitorScene& scene, const FrameScene& frame) override;
   Status present_blank_frame(MonitorScene& scene) override;
+  void trim_gpu_memory(MonitorScene& scene) override;
+  bool mascot_atlas_loaded(const MonitorScene& scene) override;
+  Status load_mascot_atlas(MonitorScene& scene) override;
+  void release_mascot_atlas(MonitorScene& scene) override;
   void destroy_overlay_window(MonitorScene& scene) override;
   bool arm_frame_timer(std::int64_t due_100ns) override;
   void start_retry_timer() override;

@@ -2,7 +2,6 @@
 
 #include <wrl/client.h>
 
-#include "core/app/run_state.h"
 #include "core/draw/draw_status.h"
 #include "win/draw/frame_resources.h"
 #include "win/overlay/overlay_window.h"
@@ -117,22 +116,6 @@ bool ensure_renderer(MonitorScene& scene, bool realistic) {
   return true;
 }
 
-void clear_all_surfaces(AppState& app, AppHost& host) {
-  const bool realistic = app.settings.style == VisualStyle::Realistic;
-  bool rebuild_failed = false;
-  for (MonitorScene& scene : app.scenes) {
-    Renderer* renderer = renderer_of(scene);
-    if (!renderer) continue;
-    renderer->release_mascot_atlas();
-    renderer->trim_gpu_memory();
-    if (!renderer->present_blank_frame()) {
-      scene.renderer.reset();
-      if (!host.ensure_renderer(scene, realistic)) rebuild_failed = true;
-    }
-  }
-  if (rebuild_failed) ensure_retry_timer(app, host);
-}
-
 bool rebuild_scene_atlas(MonitorScene& scene, bool realistic) {
   Renderer* renderer = renderer_of(scene);
   if (!renderer) return false;
@@ -140,13 +123,6 @@ bool rebuild_scene_atlas(MonitorScene& scene, bool realistic) {
     scene.renderer.reset();
     return false;
   }
-  return true;
-}
-
-bool move_scene_to_layer(MonitorScene& scene, LayerMode layer) {
-  const std::uintptr_t before = scene.layer.window;
-  if (!ensure_layer_window(scene.layer, layer)) return false;
-  if (scene.layer.window != before) scene.renderer.reset();
   return true;
 }
 

@@ -37,6 +37,7 @@ class Renderer final : public SceneRenderer {
   CompositionSurface* composition() noexcept { return composition_.get(); }
   LayeredSurface* layered() noexcept { return layered_.get(); }
   FrameResources& resources() noexcept { return resources_; }
+  const FrameResources& resources() const noexcept { return resources_; }
 
   // Draws the frame and presents it. A failure's code is an HRESULT through filter_device_lost.
   Status draw_frame(const FrameScene& frame) noexcept;
@@ -65,16 +66,8 @@ Renderer* renderer_of(MonitorScene& scene) noexcept;
 // out to have none is replaced by one made for the layered-window path.
 bool ensure_renderer(MonitorScene& scene, bool realistic);
 
-// When frames stop: every surface drops its mascot atlas, gives its memory back and is cleared once to a
-// transparent frame; one that cannot be cleared is made again, and the retry timer takes over what fails.
-void clear_all_surfaces(AppState& app, AppHost& host);
-
 // The style change for one scene: its particle atlas made again; on failure the renderer is dropped, for
 // the retry timer to make it again. True when the scene has a renderer of the style afterwards.
 bool rebuild_scene_atlas(MonitorScene& scene, bool realistic);
-
-// Moves the scene's window into the layer (nothing when it is there); a new window drops the renderer,
-// whose surface belonged to the old one. False when the window could not be moved.
-bool move_scene_to_layer(MonitorScene& scene, LayerMode layer);
 
 }  // namespace velta
