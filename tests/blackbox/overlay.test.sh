@@ -34,9 +34,11 @@ for m in "${monitors[@]}"; do
   expected_particles=$((expected_particles + ($(( (r - l) * (b - t) )) * 200 + 500000) / 1000000))
 done
 
+# Window tops catch no snow here: a flake that lands on one leaves the weather for that frame, and Wine's
+# own tray window stays on the screen, so the count would depend on where the flakes fall.
 write_config() { # MODE WEATHER
   mkdir -p "$work/$1"
-  printf '[clima]\ntipo = "%s"\nintensidade = 100\n[visual]\nestilo = "realista"\n[posicao]\nmodo = "%s"\n[sistema]\ndiagnostico = true\n' \
+  printf '[clima]\ntipo = "%s"\nintensidade = 100\n[visual]\nestilo = "realista"\n[posicao]\nmodo = "%s"\n[tobbo]\nacumulo_janelas = false\n[sistema]\ndiagnostico = true\n' \
     "$2" "$1" >"$work/$1/config.toml"
 }
 
@@ -66,7 +68,8 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER
   local mode=$1 exstyle=$2 above_cover=$3 log="$work/$1/diagnostico.log" lines
   # Above all windows the cover is there first; on the desktop it comes after the weather.
   [ "$above_cover" = 1 ] && start_cover
-  start_velta --config "$(win_path "$work/$mode/config.toml")"
+  # Tobbo comes out on his sled two seconds after the start, for the screenshot.
+  start_velta --config "$(win_path "$work/$mode/config.toml")" --tobbo treno
   if ! probe wait VeltaOverlay 20000; then
     fail "$mode: no overlay window"
     wait_exit "$VELTA_PID" 1
@@ -102,6 +105,8 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER
 
   local shot="$artefacts/overlay-$mode.png"
   import -display "$DISPLAY" -window root "$shot"
+  echo "$mode: screenshot $shot"
+  echo "$mode: screenshot $shot" >>"$figures"
   local w=$((mr - ml)) h=$((mb - mt)) lit unlit
   lit=$(lit_fraction "$shot" "$((w - 1000))x$h+$((ml + 1000))+$mt")
   if less 0.0005 "$lit" && less "$lit" 0.10; then

@@ -107,8 +107,13 @@ int shut_down(AnimationProcess& process, AppHost& host, int code) {
   }
   app.settings_text.clear();
   app.diagnostics.reset();
-  // The audio thread ends by itself once its channel closes.
+  // The audio thread ends by itself once its channel closes, fading out within 0.7 s. It is waited for
+  // (a little longer at most): a process that ends under a thread still inside the output device can crash.
+  const bool sound_thread = app.audio.sender != nullptr;
   app.audio.sender.reset();
+  if (sound_thread && app.audio.flags) {
+    for (int waited_ms = 0; waited_ms < 1000 && !app.audio.flags->ended.load(); waited_ms += 10) Sleep(10);
+  }
   // The desktop-icon scanner: its stop flag set and a bounded wait for it.
   if (process.icon_scanner) {
     (void)stop_icon_scanner(*process.icon_scanner);

@@ -123,19 +123,8 @@ PointerReading WinAppHost::read_pointer() {
 }
 
 void WinAppHost::set_window_interactive(MonitorScene& scene, bool interactive) {
-  const HWND window = reinterpret_cast<HWND>(scene.layer.window);
-  if (!window || !IsWindow(window)) return;
-  const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
-  constexpr LONG_PTR kPassThrough = WS_EX_NOACTIVATE | WS_EX_TRANSPARENT;
-  if (interactive) {
-    SetWindowLongPtrW(window, GWL_EXSTYLE, style & ~kPassThrough);
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(window);
-  } else {
-    SetWindowLongPtrW(window, GWL_EXSTYLE, style | kPassThrough);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-  }
+  const HWND window = window_of(scene.layer);
+  if (is_window_alive(window)) velta::set_window_interactive(window, interactive);
 }
 
 }  // namespace velta
