@@ -7,15 +7,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/draw/jellyfish_drawing.h"
 #include "core/draw/koi_drawing.h"
-#include "core/platform/fs.h"
-#include "native/png_file.h"
 #include "native/snapshot.h"
-#include "tests/support/testing.h"
+#include "tests/native/snapshot_reference.h"
 
 namespace velta {
 namespace {
@@ -36,35 +33,6 @@ constexpr Scene kScenes[] = {
     {AnimalKind::Jellyfish, "aguas-vivas", VisualStyle::Realistic, 9},
     {AnimalKind::Jellyfish, "aguas-vivas", VisualStyle::Economy, 4},
 };
-
-struct Difference {
-  double ink = 0;           // the largest relative difference of a channel's total over the picture
-  double far_fraction = 0;  // share of pixels with a channel more than 6 apart
-};
-
-// Rounding (the references are stored with straight alpha) moves channels by one; a change of colour,
-// opacity, size or position moves the totals or many pixels.
-Difference compare(const Surface& a, const Surface& b) {
-  Difference d;
-  double total_a[4] = {0, 0, 0, 0}, total_b[4] = {0, 0, 0, 0};
-  std::uint64_t far = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      int worst = 0;
-      for (int c = 0; c < 4; ++c) {
-        const int va = int(a.at(x, y) >> (8 * c) & 255), vb = int(b.at(x, y) >> (8 * c) & 255);
-        total_a[c] += va;
-        total_b[c] += vb;
-        worst = std::max(worst, std::abs(va - vb));
-      }
-      if (worst > 6) ++far;
-    }
-  const double n = double(a.width()) * a.height();
-  for (int c = 0; c < 4; ++c)
-    d.ink = std::max(d.ink, std::abs(total_a[c] - total_b[c]) / (std::max(total_a[c], total_b[c]) + n * 0.01));
-  d.far_fraction = double(far) / n;
-  return d;
-}
 
 // Pixels mostly covered in a colour close to one of the scene's own.
 std::size_t pixels_near(const Surface& s, const Rgb& rgb) {
@@ -109,33 +77,17 @@ TEST_P(CreatureSnapshots, MatchTheirReferences) {
     EXPECT_GT(glowing, 1500u * scene.creatures) << "jellyfish with their halos";
   }
 
-  const std::string name = std::string(scene.word) + (scene.style == VisualStyle::Realistic ? "-realista" : "-economia") + ".png";
-  const std::string full = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
-  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
-  ASSERT_TRUE(write_png(full, shot->pixels.pixels()));
-
+  const std::string name =
+      std::string(scene.word) + (scene.style == VisualStyle::Realistic ? "-realista" : "-economia") + ".png";
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
-  const std::string reference = testing::data_dir() + "/snapshots/" + name;
-  if (env_var("VELTA_UPDATE_SNAPSHOTS").value_or("") == "1") {
-    ASSERT_TRUE(write_png(reference, small.pixels()));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  const Result<Surface> expected = read_png(reference);
-  ASSERT_TRUE(expected) << "no reference " << reference << " (VELTA_UPDATE_SNAPSHOTS=1 writes it)";
-  ASSERT_EQ(expected->width(), small.width());
-  ASSERT_EQ(expected->height(), small.height());
-  const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << "see " << full;
-  EXPECT_LE(d.far_fraction, 0.003) << "see " << full;
+  testing::expect_snapshot_matches(name, shot->pixels, small);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSceneAndStyle, CreatureSnapshots, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene>& info) {
-                           std::string name = std::string(info.param.word) +
-                                              (info.param.style == VisualStyle::Realistic ? "_realista" : "_economia");
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
+                           return testing::snapshot_test_name(
+                               std::string(info.param.word) +
+                               (info.param.style == VisualStyle::Realistic ? "_realista" : "_economia"));
                          });
 
 }  // namespace
