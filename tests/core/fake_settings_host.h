@@ -1,11 +1,13 @@
 #pragma once
 // A settings-window host for tests: the settings file is a text in memory edited with the real in-place
 // editor, the side files are fields, and every call is recorded in order.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/janela/window_host.h"
+#include "core/janela/window_state.h"
 #include "core/settings/config_editor.h"
 #include "core/settings/config_file.h"
 
@@ -97,5 +99,20 @@ class FakeSettingsHost : public SettingsWindowHost {
   void request_light_editing() override { calls.push_back("editar_fios.flag"); }
   void request_rest_mode(bool lock) override { calls.push_back(lock ? "bloqueio" : "descanso"); }
 };
+
+// The options with one change made to them.
+inline OptionValues options_with(const std::function<void(OptionValues&)>& change,
+                                 OptionValues v = default_options()) {
+  change(v);
+  return v;
+}
+
+// A window state on the host's file, as the window starts.
+inline SettingsWindowState started_window(const FakeSettingsHost& host) {
+  SettingsWindowState s;
+  s.file = settings_state_from_text(host.file.value_or(""));
+  s.draft = s.file.values;
+  return s;
+}
 
 }  // namespace velta::testing

@@ -21,18 +21,11 @@ namespace {
 using testing::FakeSettingsHost;
 using Change = std::function<void(OptionValues&)>;
 
-OptionValues with(Change change, OptionValues v = default_options()) {
-  change(v);
-  return v;
+OptionValues with(const Change& change, OptionValues v = default_options()) {
+  return testing::options_with(change, std::move(v));
 }
 
-// A window state on the host's file, as the window starts.
-SettingsWindowState started(FakeSettingsHost& host) {
-  SettingsWindowState s;
-  s.file = settings_state_from_text(host.file.value_or(""));
-  s.draft = s.file.values;
-  return s;
-}
+SettingsWindowState started(FakeSettingsHost& host) { return testing::started_window(host); }
 
 std::size_t row_of(std::uint8_t option) { return option_row_index(option); }
 

@@ -15,15 +15,12 @@ namespace {
 using testing::FakeSettingsHost;
 using Change = std::function<void(OptionValues&)>;
 
-OptionValues with(Change change, OptionValues v = default_options()) {
-  change(v);
-  return v;
+OptionValues with(const Change& change, OptionValues v = default_options()) {
+  return testing::options_with(change, std::move(v));
 }
 
 SettingsWindowState started(FakeSettingsHost& host) {
-  SettingsWindowState s;
-  s.file = settings_state_from_text(host.file.value_or(""));
-  s.draft = s.file.values;
+  SettingsWindowState s = testing::started_window(host);
   s.user_setups = host.setups;
   return s;
 }
