@@ -7,6 +7,7 @@
 // same as the storm for a koi pond and a jellyfish scene of 15 with their effects at their caps.
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "bench/alloc_counter.h"
@@ -53,23 +54,32 @@ void report(benchmark::State& state, const Storm& storm, std::uint64_t allocatio
   state.counters["budget_ms"] = budget_ms;
 }
 
+// Draws the frame twice to warm up (lists reach their size), then once per iteration; returns the heap
+// allocations of all iterations. The recording canvas is emptied before each frame.
+template <class Canvas>
+std::uint64_t draw_frames(benchmark::State& state, Canvas& canvas, FrameResources& resources,
+                          const FrameScene& frame) {
+  constexpr bool kRecording = std::is_same_v<Canvas, RecordingCanvas>;
+  for (int i = 0; i < 2; ++i) {
+    if constexpr (kRecording) canvas.reset();
+    (void)draw_frame(canvas, resources, frame);
+  }
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    if constexpr (kRecording) canvas.reset();
+    const std::uint64_t before = bench::allocation_count();
+    benchmark::DoNotOptimize(draw_frame(canvas, resources, frame));
+    allocations += bench::allocation_count() - before;
+  }
+  return allocations;
+}
+
 void BM_BuildStormFrame4K(benchmark::State& state) {
   Storm storm(3840, 2160);
   RecordingCanvas canvas;
   FrameResources resources;
   resources.particle_atlas = *build_particle_atlas(canvas, true);
-  // Warm up: the sprite list and the record list reach their size.
-  for (int i = 0; i < 2; ++i) {
-    canvas.reset();
-    (void)draw_frame(canvas, resources, storm.frame);
-  }
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    canvas.reset();
-    const std::uint64_t before = bench::allocation_count();
-    benchmark::DoNotOptimize(draw_frame(canvas, resources, storm.frame));
-    allocations += bench::allocation_count() - before;
-  }
+  const std::uint64_t allocations = draw_frames(state, canvas, resources, storm.frame);
   report(state, storm, allocations, 0.5);
 }
 BENCHMARK(BM_BuildStormFrame4K)->Unit(benchmark::kMicrosecond);
@@ -80,13 +90,7 @@ void BM_DrawStormFrameSoftware1080p(benchmark::State& state) {
   SoftwareCanvas canvas(target.pixels());
   FrameResources resources;
   resources.particle_atlas = *build_particle_atlas(canvas, true);
-  for (int i = 0; i < 2; ++i) (void)draw_frame(canvas, resources, storm.frame);
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = bench::allocation_count();
-    benchmark::DoNotOptimize(draw_frame(canvas, resources, storm.frame));
-    allocations += bench::allocation_count() - before;
-  }
+  const std::uint64_t allocations = draw_frames(state, canvas, resources, storm.frame);
   report(state, storm, allocations, 6.0);
 }
 BENCHMARK(BM_DrawStormFrameSoftware1080p)->Unit(benchmark::kMillisecond);
@@ -186,17 +190,7 @@ void BM_BuildCreatureFrame4K(benchmark::State& state) {
   RecordingCanvas canvas;
   FrameResources resources;
   resources.particle_atlas = *build_particle_atlas(canvas, true);
-  for (int i = 0; i < 2; ++i) {
-    canvas.reset();
-    (void)draw_frame(canvas, resources, scene.frame);
-  }
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    canvas.reset();
-    const std::uint64_t before = bench::allocation_count();
-    benchmark::DoNotOptimize(draw_frame(canvas, resources, scene.frame));
-    allocations += bench::allocation_count() - before;
-  }
+  const std::uint64_t allocations = draw_frames(state, canvas, resources, scene.frame);
   report(state, scene, canvas.drawn(), allocations, 0.5);
   state.SetLabel(state.range(0) == 1 ? "koi" : "jellyfish");
 }
@@ -209,13 +203,7 @@ void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
   SoftwareCanvas canvas(target.pixels());
   FrameResources resources;
   resources.particle_atlas = *build_particle_atlas(canvas, true);
-  for (int i = 0; i < 2; ++i) (void)draw_frame(canvas, resources, scene.frame);
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = bench::allocation_count();
-    benchmark::DoNotOptimize(draw_frame(canvas, resources, scene.frame));
-    allocations += bench::allocation_count() - before;
-  }
+  const std::uint64_t allocations = draw_frames(state, canvas, resources, scene.frame);
   RecordingCanvas counting;
   FrameResources counting_resources;
   (void)draw_frame(counting, counting_resources, scene.frame);
