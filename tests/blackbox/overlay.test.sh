@@ -167,7 +167,9 @@ if probe wait VeltaOverlay 20000; then
     t0=$(ticks)
     sleep 10
     t1=$(ticks)
-    echo "idle: $((t1 - t0)) of $((10 * $(getconf CLK_TCK))) clock ticks of one core in 10 s" >>"$figures"
+    total=$((10 * $(getconf CLK_TCK)))
+    echo "idle: $((t1 - t0)) of $total clock ticks of one core in 10 s" \
+      "($(awk -v u=$((t1 - t0)) -v t=$total 'BEGIN { printf "%.1f", 100 * u / t }')% of one core)" >>"$figures"
   fi
   [ -f "$work/idle/diagnostico.log" ] && expect_eq "idle: no frames, no diagnostic lines" 0 \
     "$(wc -l <"$work/idle/diagnostico.log")"
