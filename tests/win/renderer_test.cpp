@@ -187,6 +187,25 @@ TEST_F(Renderers, HostLoadsAndReleasesTheMascotSheetOnTheRenderer) {
   EXPECT_FALSE(host.mascot_atlas_loaded(s));
 }
 
+TEST_F(Renderers, HostTogglesClickThroughOnTheScenesWindow) {
+  AnimationProcess process;
+  WinAppHost host(process);
+  MonitorScene& s = scene({0, 0, 64, 64});
+  HWND w = window_of(s.layer);
+  const auto ex = [w] { return static_cast<std::uint32_t>(GetWindowLongPtrW(w, GWL_EXSTYLE)); };
+  const std::uint32_t made = ex();
+  host.set_window_interactive(s, true);
+  EXPECT_EQ(ex(), made & ~static_cast<std::uint32_t>(WS_EX_TRANSPARENT | WS_EX_NOACTIVATE));
+  EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(10, 10)), HTCLIENT);
+  host.set_window_interactive(s, false);
+  EXPECT_EQ(ex(), made);
+  EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(10, 10)), HTTRANSPARENT);
+  // A scene without a window, or whose window is gone, is left alone.
+  host.set_window_interactive(scene({0, 0, 64, 64}, LayerMode::None), true);
+  DestroyWindow(w);
+  host.set_window_interactive(s, true);
+}
+
 TEST_F(Renderers, NoWindowMeansNoRenderer) {
   MonitorScene& none = scene({0, 0, 64, 64}, LayerMode::None);
   EXPECT_FALSE(ensure_renderer(none, false));
