@@ -15,6 +15,8 @@
 #include "core/app/tour_record.h"
 #include "core/render/layer_sync.h"
 #include "core/audio/builtin_clips.h"
+#include "core/guide/guide_page.h"
+#include "core/guide/guide_state.h"
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
@@ -30,6 +32,7 @@
 #include "win/geometry/desktop.h"
 #include "win/janela/janela.h"
 #include "win/overlay/overlay_window.h"
+#include "win/net/update_check.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
@@ -205,7 +208,7 @@ int run_animation_process(const LaunchArgs& launch) {
   }
 
   // TODO(wallpaper): apply_wallpapers with lock-screen index 255 and desktop index 254.
-  // TODO(update check): start_update_check unless VELTA_DISABLE_UPDATE_CHECK is set.
+  start_update_check();
   app.preview_active = load_onboarding_preview().has_value();
   process.tray = TrayIcon{true, process.control_window, load_app_icon(), false};
   tray_add_icon(process.tray);
@@ -229,7 +232,7 @@ int run_animation_process(const LaunchArgs& launch) {
   evaluate_pause(app, host, events.pause_probe(), events.pause_throttle, events.now_ms(), true);
   refresh_run_state(app, host);
   update_poll_timer(app, host);
-  // TODO(guide): export_guide_page with the current language.
+  (void)export_guide_page(app.settings, current_guide_language());
   enter_launch_mode(events, launch.mode);
 
   const int code = run_main_loop(process, host, events);

@@ -1,8 +1,11 @@
 #include "win/app/events.h"
 
+#include "core/guide/guide_page.h"
+#include "core/guide/guide_state.h"
 #include "core/render/layer_sync.h"
 #include "win/app/control.h"
 #include "win/app/host.h"
+#include "win/guide/guide_server.h"
 #include "win/app/processes.h"
 #include "win/geometry/desktop.h"
 #include "win/overlay/overlay_window.h"
@@ -59,12 +62,10 @@ void WinEventHost::launch_settings_window() { launch_settings_window_process(); 
 
 void WinEventHost::launch_onboarding() { launch_onboarding_process(); }
 
-void WinEventHost::open_guide() {
-  // TODO(guide): open_guide with the current settings (loopback server, browser).
-}
+void WinEventHost::open_guide() { velta::open_guide(process_.app.settings); }
 
 void WinEventHost::export_guide_page() {
-  // TODO(guide): export_guide_page with the current language's code index.
+  (void)velta::export_guide_page(process_.app.settings, current_guide_language());
 }
 
 void WinEventHost::apply_wallpapers() {
