@@ -38,8 +38,11 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "first run exited with $rc"
 [ -f "$cfg" ] || fail "no settings file was written"
 cmp "$cfg" "$expected" || fail "the new file is not the default text"
-leftovers=$(ls -A "$tmp/pasta nova")
-[ "$leftovers" = "config.toml" ] || fail "the folder holds more than the settings file: $leftovers"
+# Besides the settings file only the exported guide pages, and no temporary file anywhere.
+leftovers=$(ls -A "$tmp/pasta nova" | tr '\n' ' ')
+[ "$leftovers" = "config.toml tutorial " ] || fail "the folder holds more than the settings file and the guide: $leftovers"
+guide=$(ls -A "$tmp/pasta nova/tutorial" 2>/dev/null | tr '\n' ' ')
+[ "$guide" = "tutorial.html velta-state.js " ] || fail "the guide folder holds: $guide"
 
 # A second run reads the file and does not write it again.
 touch -d '2001-02-03 04:05:06' "$cfg"

@@ -118,6 +118,7 @@ else
   fail "no control window on the broken file"
   wait_exit "$VELTA_PID" 1
 fi
-expect_eq "no leftover files" "config.toml" "$(ls -A "$work")"
+expect_eq "no leftover files" "config.toml tutorial " "$(ls -A "$work" | tr '\n' ' ')"
+expect_eq "only the guide pages exported" "tutorial.html velta-state.js " "$(ls -A "$work/tutorial" | tr '\n' ' ')"
 
 finish

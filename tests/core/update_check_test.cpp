@@ -107,7 +107,7 @@ TEST(UpdateNotes, Sanitize) {
   const Case cases[] = {
       {"line breaks and tabs", "Fixes:\r\n\t- snow\n- rain  ", 200, "Fixes: - snow - rain"},
       {"leading white space dropped", " \n\t hello", 200, "hello"},
-      {"controls and NUL count as space", std::string("a\0b\x01" "c\x7F" "d\xC2\x9F" "e", 12), 200, "a b c d e"},
+      {"controls and NUL count as space", std::string("a\0b\x01" "c\x7F" "d\xC2\x9F" "e", 10), 200, "a b c d e"},
       {"Unicode white space", "a\xC2\xA0\xE3\x80\x80" "b", 200, "a b"},
       {"cut to the limit", long_text, 200, std::string(200, 'a')},
       {"cut then trimmed", std::string(199, 'a') + " bcd", 200, std::string(199, 'a')},
