@@ -60,6 +60,6 @@ before=$(stat -c %Y "$bad")
 velta "$bad" || fail "the run on a broken file exited with $?"
 cmp "$bad" "$tmp/erro.orig" || fail "the broken file was changed"
 [ "$(stat -c %Y "$bad")" = "$before" ] || fail "the broken file was rewritten"
-[ "$(ls -A "$tmp" | sort | tr '\n' ' ')" = "erro.orig erro.toml pasta nova " ] || fail "unexpected files: $(ls -A "$tmp")"
+[ "$(ls -A "$tmp" | sort | tr '\n' ' ')" = "erro.orig erro.toml pasta nova tutorial " ] || fail "unexpected files: $(ls -A "$tmp")"
 
 echo "ok"
