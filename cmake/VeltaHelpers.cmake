@@ -9,8 +9,9 @@ function(velta_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velta_testing GTest::gtest_main)
   if(WIN32)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    # The update check stays off: tests never reach the network (its own tests inject the transport).
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "VELTA_TEST_DATA=Z:${VELTA_TEST_DATA_DIR};VELTA_SOURCE_DIR=Z:${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "VELTA_TEST_DATA=Z:${VELTA_TEST_DATA_DIR};VELTA_SOURCE_DIR=Z:${CMAKE_SOURCE_DIR};VELTA_DISABLE_UPDATE_CHECK=1"
       TIMEOUT 600)
   else()
     include(GoogleTest)

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "core/guide/guide_page.h"
+#include "core/guide/guide_state.h"
+#include "core/guide/update.h"
 #include "core/janela/option_editing.h"
 #include "core/janela/pause_picker.h"
 #include "core/janela/setups_page.h"
@@ -19,6 +22,7 @@
 #include "core/text/translate.h"
 #include "win/app/control.h"
 #include "win/app/processes.h"
+#include "win/guide/guide_server.h"
 #include "win/janela/janela.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
@@ -257,13 +261,11 @@ void WinSettingsHost::apply_wallpapers(const OptionValues&) {
 
 void WinSettingsHost::follow_language_setting() { velta::follow_language_setting(window_); }
 
-void WinSettingsHost::export_guide_page(const OptionValues&) {
-  // TODO(guide): export_guide_page with the values and the current language.
+void WinSettingsHost::export_guide_page(const OptionValues& values) {
+  (void)velta::export_guide_page(values, current_guide_language());
 }
 
-void WinSettingsHost::open_guide(const OptionValues&) {
-  // TODO(guide): open_guide from this process (its own loopback server and the browser).
-}
+void WinSettingsHost::open_guide(const OptionValues& values) { velta::open_guide(values); }
 
 void WinSettingsHost::write_tutorial_flag() {
   if (std::optional<std::string> path = tutorial_flag_path()) (void)write_atomic(*path, kFlagOn);
@@ -336,7 +338,9 @@ void fill_settings_controls(SettingsWindow& w) {
 
   fill_setup_list(w, false, 0);
   show_setup_summary(w);
-  // TODO(update check): the version label gets new_version_text once the update check has a result.
+  // A newer version found by the update check is named once; a label with a text stays as it is.
+  if (const std::optional<UpdateInfo> update = update_slot().read(); update && control_text(c.version).empty())
+    set_control_text(c.version, new_version_text(update->version, current_language()));
 }
 
 void select_settings_tab(SettingsWindow& w, std::int64_t index) {

@@ -14,6 +14,7 @@
 #include "core/text/language.h"
 #include "core/text/translate.h"
 #include "win/janela/estado.h"
+#include "win/net/update_check.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/wide.h"
 #include "win/tray/tray_icon.h"
@@ -153,7 +154,7 @@ HWND open_settings_window(const SettingsWindowIdentity& identity) {
   w.state.user_setups = w.host.load_setups();
   if (WireList wires = w.host.load_fairy_lights(); !wires.empty()) w.state.draft_strands = std::move(wires);
   w.host.export_guide_page(w.state.file.values);
-  // TODO(update check): start_update_check.
+  start_update_check();
   w.controls = build_settings_controls(window, w.dpi);
   w.origin = std::chrono::steady_clock::now();
   w.state.last_save_ms = 0;
