@@ -87,6 +87,42 @@ TEST(GuidePage, EmbeddedPageHoldsItsPlaces) {
   EXPECT_NE(page.find("id=\"velta-atlas-img\""), std::string_view::npos);
 }
 
+// What the program and the page rely on in each other: the element ids, the sections, the feature cards,
+// the polling addresses, the theme key and the fourteen languages.
+TEST(GuidePage, EmbeddedPageKeepsItsContract) {
+  const auto bytes = embedded_file(kGuidePageAsset);
+  const std::string_view page(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const char* ids[] = {"velta-bootstrap", "velta-icon-img", "velta-atlas-img", "search-input", "lang-select",
+                       "theme-dark", "theme-light", "playground", "sec-clima", "sec-visual", "sec-tobbo",
+                       "sec-animais", "sec-som", "sec-setups", "sec-sistema", "sim-clima", "sim-paleta",
+                       "sim-tamanho", "sim-fps", "sim-estilo", "sim-modo", "sim-pisca", "sim-pisca-pos",
+                       "sim-animal", "sim-animal-qtd", "sim-animal-qtd-val", "sim-guirlanda", "sim-vagalumes",
+                       "sim-gotas", "sim-tobbo", "btn-draw-wire", "btn-clear-wire", "btn-toggle-descanso",
+                       "sim-canvas", "fps-meter", "btn-audio-play", "audio-status", "mix-weather", "mix-lofi",
+                       "mix-weather-val", "mix-lofi-val", "meter-w", "meter-l", "tobbo-hero-badge",
+                       "hero-tobbo-canvas"};
+  for (const char* id : ids) EXPECT_EQ(count_of(page, "id=\"" + std::string(id) + "\""), 1u) << id;
+  EXPECT_EQ(count_of(page, "class=\"guide-card\" data-keywords=\""), 13u);
+  EXPECT_EQ(count_of(page, "class=\"guide-card\""), 13u);
+  for (const char* scene : {"chuva", "tempestade", "inverno", "sakura", "estrelas", "carpas"})
+    EXPECT_EQ(count_of(page, "data-scene=\"" + std::string(scene) + "\""), 1u) << scene;
+  const char* texts[] = {"\"velta-tutorial-theme\"", "\"/api/estado?t=\"", "\"velta-state.js?t=\"",
+                         "\"velta-dyn-script\"", "window.__veltaApplyExternalState = function",
+                         "cache: \"no-store\"", "id=\"mix-weather\" type=\"range\" min=\"0\" max=\"100\" step=\"5\" value=\"75\"",
+                         "id=\"mix-lofi\" type=\"range\" min=\"0\" max=\"100\" step=\"5\" value=\"60\"",
+                         "id=\"sim-animal-qtd\" type=\"range\" min=\"2\" max=\"15\" step=\"1\""};
+  for (const char* text : texts) EXPECT_NE(page.find(text), std::string_view::npos) << text;
+  // Each language has its table of texts and its place in the selector's list.
+  for (std::uint8_t i = 0; i < 14; ++i) {
+    const std::string code(guide_language_code(i));
+    EXPECT_NE(page.find("\n" + code + ": {\n"), std::string_view::npos) << code;
+    EXPECT_NE(page.find("\"" + code + "\""), std::string_view::npos) << code;
+  }
+  // Nothing is loaded from elsewhere.
+  EXPECT_EQ(page.find("src=\"http"), std::string_view::npos);
+  EXPECT_EQ(page.find("href=\"http"), std::string_view::npos);
+}
+
 TEST(GuidePage, FillReplacesTheFirstMarkerAndEveryPicture) {
   const std::string marker(kGuideInitMarker);
   struct Case {
