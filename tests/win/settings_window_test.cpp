@@ -254,6 +254,9 @@ TEST_F(SettingsWindowTest, DraggedSliderShowsItsValueAtOnceAndTheTimerSavesTheLa
   SendMessageW(window_, WM_TIMER, kSliderTimerId, 0);
   pump();
   EXPECT_NE(read_text(config()).find("intensidade = 130\r\n"), std::string::npos);
+  // While the drag goes on a value saved at once leaves the thumb under the pointer; released there, the
+  // thumb sits on the saved step whichever way the value was saved.
+  slide(1, 131, TB_ENDTRACK);
   EXPECT_EQ(SendMessageW(row_control(1), TBM_GETPOS, 0, 0), 130);
 }
 
