@@ -261,14 +261,7 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
   if (steps & kApplyMascotSettings) apply_mascot_settings(app, new_values);
 
   if (steps & kApplyRebuildMonitors) {
-    reset_mascot(app);
-    std::vector<SceneCarryOver> piles = take_down_surfaces(app, host);
-    OptionValues settings = new_values;
-    if (rest_shows(app.rest)) settings.layer = ScreenLayer::AboveAll;
-    const std::vector<MonitorRecord> monitors = events.monitors();
-    app.scenes = build_monitor_scenes(settings, app.on_battery, std::move(piles), monitors, load_fairy_lights());
-    recreate_all_surfaces(app, host);
-    events.refresh_fullscreen();
+    rebuild_monitor_scenes(app, host, events);
     return;
   }
 
@@ -299,6 +292,20 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
   }
   if (retry) start_retry_timer(app, host);
   recreate_all_surfaces(app, host);
+}
+
+void rebuild_monitor_scenes(AppState& app, AppHost& host, EventHost& events) {
+  reset_mascot(app);
+  // The new scenes start uncovered; the forced probe below reports the monitors that still are. A monitor
+  // left in the list would stay covered for good, since no later change would name it.
+  app.covered_monitors.clear();
+  std::vector<SceneCarryOver> piles = take_down_surfaces(app, host);
+  OptionValues settings = app.settings;
+  if (rest_shows(app.rest)) settings.layer = ScreenLayer::AboveAll;
+  app.scenes = build_monitor_scenes(settings, app.on_battery, std::move(piles), events.monitors(), load_fairy_lights());
+  events.create_layer_windows(app.scenes, wanted_layer(app));
+  recreate_all_surfaces(app, host);
+  events.refresh_fullscreen();
 }
 
 void report_config_problems(EventHost& events, std::span<const ConfigWarning> warnings) {

@@ -66,6 +66,8 @@ class EventHost {
   virtual std::int32_t taskbar_top(const MonitorScene& scene) = 0;
   // The monitors as the system enumerates them now.
   virtual std::vector<MonitorRecord> monitors() = 0;
+  // An overlay window for the layer made for every scene (freshly built scenes have none).
+  virtual void create_layer_windows(std::span<MonitorScene> scenes, LayerMode layer) = 0;
   // The full-screen recomputation with force, for freshly built scenes.
   virtual void refresh_fullscreen() = 0;
   virtual void set_display_required(bool on) = 0;
@@ -107,6 +109,12 @@ void save_settings(AppState& app, EventHost& events, const OptionValues& new_val
 
 // Makes the running process match the new values, running only the steps whose keys changed.
 void apply_settings(AppState& app, AppHost& host, EventHost& events, const OptionValues& new_values);
+
+// The monitor list made again: the mascot reset, the covered-monitor list emptied, every scene taken down
+// keeping its pile, new scenes built for the monitors as they are now (their windows above all while rest
+// mode shows) with their overlay windows and surfaces, then the full-screen state probed afresh, which
+// reports every monitor that is still covered.
+void rebuild_monitor_scenes(AppState& app, AppHost& host, EventHost& events);
 
 // One balloon (title text 225) with the first three of the reader's warnings; nothing without warnings
 // or without the tray icon.

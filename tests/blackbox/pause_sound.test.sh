@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# What pauses velta.exe, as heard on the PulseAudio null sink (heavy rain with sound on plays at once):
+# What pauses velta.exe, as heard on the PulseAudio null sink (heavy rain with sound on plays at once) and
+# seen in its diagnostic log (a line for every 5 s of frames):
 # - the tray icon's left click and the menu's "Pause" item toggle the pause, and a second one resumes;
 # - another program's full-screen window (with pausar_tela_cheia on, the default): a borderless window
-#   over the whole monitor that is in front when Velta starts keeps the sound off; once it is closed, the
-#   next look at the screen (a display change, which rebuilds the monitors) finds nothing covered and the
-#   sound comes. A captioned window in front covers nothing.
+#   over the whole monitor that is in front when Velta starts keeps the sound off and the frames stopped;
+#   once it is closed, the next look at the screen (a display change, which rebuilds the monitors) finds
+#   nothing covered, and sound and frames come. A captioned window in front covers nothing.
 #
 # Wine raises no EVENT_SYSTEM_FOREGROUND, neither across processes nor within one, so Velta cannot learn
 # of a full-screen window that comes to the front while it runs; the forced probes (at start-up and after
@@ -31,7 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 config="$work/config.toml"
-printf '[clima]\ntipo = "chuva-pesada"\n\n[som]\nligado = true\nvolume = 80\n' >"$config"
+log="$work/diagnostico.log"
+printf '[clima]\ntipo = "chuva-pesada"\n\n[som]\nligado = true\nvolume = 80\n\n[sistema]\ndiagnostico = true\n' >"$config"
 
 if ! command -v parec >/dev/null || ! pactl info >/dev/null 2>&1; then
   echo "no sound server: nothing to listen to"
@@ -78,6 +80,9 @@ expect_silent() {
   if awk -v p="${p:-1}" 'BEGIN { exit !(p < 0.0001) }'; then pass "$1 (peak $p)"; else fail "$1: peak $p"; fi
 }
 
+# The diagnostic log's lines so far.
+log_lines() { if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi; }
+
 start_on_config() {
   start_velta --config "$(win_path "$config")"
   probe wait VeltaControle 20000
@@ -112,13 +117,21 @@ fi
 
 # --- A full-screen window in front at start: silence until it is gone and the screen is looked at. ---
 front fullscreen
+rm -f "$log"
 if start_on_config; then
   sleep 1
   expect_silent "a full-screen window keeps the sound off" covered
+  sleep 3
+  expect_eq "no frames under the full-screen window (diagnostic lines)" 0 "$(log_lines)"
   close_front
   probe post VeltaControle $WM_DISPLAYCHANGE 32 >/dev/null
   sleep 1
   expect_heard "the sound comes once the window is gone" uncovered
+  for _ in $(seq 100); do
+    [ "$(log_lines)" -gt 0 ] && break
+    sleep 0.1
+  done
+  [ "$(log_lines)" -gt 0 ] && pass "frames run once the window is gone" || fail "no diagnostic line after the window closed"
   stop_velta covered
 else
   fail "no control window appeared"

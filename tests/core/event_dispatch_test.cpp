@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/app/event_dispatch.h"
+#include "core/app/run_state.h"
 #include "core/settings/config_editor.h"
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
@@ -47,6 +48,7 @@ class FakeEventHost : public EventHost {
   std::vector<RestKind> rest_entered;
   std::vector<bool> rest_left;  // with lock
   std::vector<LayerMode> moved;
+  std::vector<LayerMode> windows_made;
   std::vector<bool> start_with_system;
 
   bool tray_icon_exists() override { return tray; }
@@ -68,6 +70,13 @@ class FakeEventHost : public EventHost {
   }
   std::int32_t taskbar_top(const MonitorScene& scene) override { return scene.rect.bottom - scene.rect.top - 40; }
   std::vector<MonitorRecord> monitors() override { return monitor_list; }
+  void create_layer_windows(std::span<MonitorScene> scenes, LayerMode layer) override {
+    for (MonitorScene& scene : scenes) {
+      scene.layer.mode = layer;
+      scene.layer.window = 0x1000 + scene.monitor;
+      windows_made.push_back(layer);
+    }
+  }
   void refresh_fullscreen() override { calls.push_back("refresh_fullscreen"); }
   void set_display_required(bool on) override { calls.push_back(on ? "display_required" : "display_released"); }
   void lock_workstation() override { calls.push_back("lock_workstation"); }
@@ -495,6 +504,10 @@ TEST_F(Dispatch, ApplyRebuildsTheScenesWhenTheMonitorChoiceChanges) {
   fit_pile_to_monitor(app.scenes[0].pile, 1920, 1);
   app.scenes[0].pile.fill = 0.3f;
   app.walk.state = kMascotWalking;
+  // The second monitor is covered by a full-screen window; the new scenes start uncovered, and the forced
+  // probe reports again what is still covered.
+  system({SystemEvent::kCoveredChange, 1, 0, 2});
+  ASSERT_EQ(app.covered_monitors, (std::vector<std::uintptr_t>{2}));
   OptionValues next = app.settings;
   next.monitors = MonitorChoice::PrimaryOnly;
   apply_settings(app, host, events, next);
@@ -502,7 +515,20 @@ TEST_F(Dispatch, ApplyRebuildsTheScenesWhenTheMonitorChoiceChanges) {
   EXPECT_EQ(app.scenes[0].monitor, 1u);
   EXPECT_EQ(app.scenes[0].pile.fill, 0.3f);  // the primary monitor's pile survives
   EXPECT_EQ(app.walk.state, kMascotHidden);
+  EXPECT_TRUE(app.covered_monitors.empty());
+  EXPECT_FALSE(app.scenes[0].covered);
   EXPECT_EQ(events.count("refresh_fullscreen"), 1);
+  // The new scene gets its overlay window in the wanted layer.
+  EXPECT_EQ(events.windows_made, (std::vector<LayerMode>{wanted_layer(app)}));
+  EXPECT_EQ(app.scenes[0].layer.mode, wanted_layer(app));
+
+  // While rest mode shows the windows are made above all, whatever the setting.
+  app.rest.active = true;
+  next.layer = ScreenLayer::Desktop;
+  next.monitors = MonitorChoice::All;
+  apply_settings(app, host, events, next);
+  EXPECT_EQ(app.scenes.size(), 1u);  // the fake's monitor list holds one monitor
+  EXPECT_EQ(events.windows_made.back(), LayerMode::AboveAll);
 }
 
 TEST_F(Dispatch, ApplyLanguageDiagnosticsAndLogOnEntry) {

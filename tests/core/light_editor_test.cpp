@@ -54,6 +54,7 @@ class QuietEventHost : public EventHost {
   bool rebuild_particle_atlas(MonitorScene&) override { return true; }
   std::int32_t taskbar_top(const MonitorScene& scene) override { return scene.taskbar_top; }
   std::vector<MonitorRecord> monitors() override { return {}; }
+  void create_layer_windows(std::span<MonitorScene>, LayerMode) override {}
   void refresh_fullscreen() override {}
   void set_display_required(bool) override {}
   void lock_workstation() override {}

@@ -48,6 +48,11 @@ std::int32_t WinEventHost::taskbar_top(const MonitorScene& scene) { return taskb
 
 std::vector<MonitorRecord> WinEventHost::monitors() { return monitor_records(); }
 
+void WinEventHost::create_layer_windows(std::span<MonitorScene> scenes, LayerMode layer) {
+  OverlayWindowOps overlays;
+  velta::create_layer_windows(scenes, layer, overlays);
+}
+
 void WinEventHost::refresh_fullscreen() { velta::refresh_fullscreen(); }
 
 void WinEventHost::set_display_required(bool on) {

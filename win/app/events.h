@@ -24,6 +24,7 @@ class WinEventHost final : public EventHost {
   bool rebuild_particle_atlas(MonitorScene& scene) override;
   std::int32_t taskbar_top(const MonitorScene& scene) override;
   std::vector<MonitorRecord> monitors() override;
+  void create_layer_windows(std::span<MonitorScene> scenes, LayerMode layer) override;
   void refresh_fullscreen() override;
   void set_display_required(bool on) override;
   void lock_workstation() override;

@@ -6,14 +6,12 @@
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
 #include "core/app/tray_menu.h"
-#include "core/render/layer_sync.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
 #include "core/sim/frame.h"
 #include "core/sim/mascot_step.h"
 #include "core/text/translate.h"
 #include "win/app/control.h"
-#include "win/overlay/overlay_window.h"
 #include "win/platform/folder_watch.h"
 #include "win/render/renderer.h"
 #include "win/tray/popup_menu.h"
@@ -35,19 +33,7 @@ class AppRequestSteps final : public RequestSteps {
     }
     ensure_retry_timer(app_, host_);
   }
-  void rebuild_monitors() override {
-    reset_mascot(app_);
-    app_.covered_monitors.clear();
-    std::vector<SceneCarryOver> piles = take_down_surfaces(app_, host_);
-    OptionValues settings = app_.settings;
-    if (rest_shows(app_.rest)) settings.layer = ScreenLayer::AboveAll;
-    app_.scenes =
-        build_monitor_scenes(settings, app_.on_battery, std::move(piles), events_.monitors(), load_fairy_lights());
-    OverlayWindowOps overlays;
-    create_layer_windows(app_.scenes, wanted_layer(app_), overlays);
-    recreate_all_surfaces(app_, host_);
-    events_.refresh_fullscreen();
-  }
+  void rebuild_monitors() override { rebuild_monitor_scenes(app_, host_, events_); }
   void pause_toggle() override { dispatch(menu_event({kMenuPauseToggle})); }
   bool tray_icon_exists() const override { return process_.tray.present; }
   void show_tray_menu() override {
