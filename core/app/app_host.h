@@ -3,11 +3,13 @@
 // windows, the control window's timers, the tray and the audio thread. The Windows program implements it;
 // tests and benchmarks use fakes.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/audio/audio_thread.h"
 #include "core/draw/frame_scene.h"
+#include "core/draw/rest_texts.h"
 #include "core/sim/scene.h"
 #include "core/util/result.h"
 
@@ -71,6 +73,21 @@ class AppHost {
   // virtual-screen pixels.
   virtual PointerReading read_pointer() { return {}; }
   // Makes the scene's overlay window take mouse input and the foreground, or click-through again.
+  virtual void set_window_interactive(MonitorScene& scene, bool interactive) {}
+
+  // Rest mode's readings: how long ago the last input came (absent when it cannot be read), the cursor
+  // in virtual-screen pixels (absent likewise), whether any of these virtual keys or mouse buttons is
+  // down now, and the local time.
+  virtual std::optional<std::uint64_t> idle_milliseconds() { return std::nullopt; }
+  virtual std::optional<Point> cursor_position() { return std::nullopt; }
+  virtual bool any_key_down(std::span<const std::uint8_t> keys) { return false; }
+  virtual LocalTime local_time() { return {}; }
+  // Keeps the display on, or lets it go (SetThreadExecutionState).
+  virtual void set_execution_state(bool display_required) {}
+  virtual void lock_workstation() {}
+  // The scene's overlay window in that layer, made again when it is in another one; false on failure.
+  virtual bool move_to_layer(MonitorScene& scene, LayerMode layer) { return false; }
+  // The scene's overlay window takes the mouse, or lets it through to what lies below.
   virtual void set_window_interactive(MonitorScene& scene, bool interactive) {}
 
   // Starts the audio thread "velta-som" with these parameters; false when no thread could be made.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/app/diagnostic_log.h"
+#include "core/app/wallpaper.h"
 #include "core/audio/link.h"
 #include "core/audio/lofi.h"
 #include "core/geometry/desktop_icons.h"
@@ -29,10 +30,31 @@ namespace velta {
 // Decided by the automatic pause rules; applies to all monitors.
 enum class PauseState : std::uint8_t { Paused = 0, Muted = 1, Running = 2 };
 
-// Rest mode as the frame driver and the run state see it; rest mode adds the rest of its state here.
+// Rest mode (core/app/rest_mode.h): the screensaver and its lock-screen variant.
 struct RestModeState {
+  // The idle time kept for the input test, when it was read.
+  bool idle_valid = false;
+  std::uint64_t idle_ms = 0;
+  // The cursor where rest mode settled, once read.
+  bool cursor_start_valid = false;
+  float cursor_x = 0;
+  float cursor_y = 0;
+  float elapsed = 0;       // seconds since rest mode started
+  float fade = 0;          // 0..1, rises while active, falls after
+  float lock_holdoff = 0;  // seconds during which the idle start waits after a lock
   bool active = false;
-  float fade = 0;  // 0..1, rises while active, falls after
+  bool lock_after = false;  // the workstation is locked when rest mode ends
+  std::uint8_t kind = 255;  // 0 started by idleness, 1 rest, 2 rest then lock, 255 none
+  // The previous tick's idle time, when it was read.
+  bool last_idle_valid = false;
+  std::uint64_t last_idle_ms = 0;
+};
+
+// The rest-mode backdrop's file, looked up again when the picture changes or rest mode starts.
+struct RestBackdrop {
+  bool resolved = false;
+  std::uint8_t index = 255;  // kNoBackdrop
+  std::string path;          // empty: none (or it could not be written)
 };
 
 // Rest mode shows while it is on or still fading out.
@@ -61,6 +83,9 @@ struct AppState {
   std::vector<MonitorScene> scenes;
   FramePacing pacing;
   RestModeState rest;
+  RestBackdrop rest_backdrop;
+  WallpaperState wallpapers;
+  std::optional<std::string> exe_folder;  // the running executable's folder, when it could be found
   PauseState pause_state = PauseState::Running;
   std::optional<DiagnosticLog> diagnostics;
   std::vector<std::uintptr_t> covered_monitors;  // monitors covered by a full-screen window

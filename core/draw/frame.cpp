@@ -10,6 +10,7 @@
 #include "core/draw/mascot_drawing.h"
 #include "core/draw/mascot_tint.h"
 #include "core/draw/palettes.h"
+#include "core/draw/rest_texts.h"
 #include "core/draw/wire_editor_drawing.h"
 
 namespace velta {
@@ -287,7 +288,8 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
                          f.snowballs ? std::span<const Snowball>(*f.snowballs) : std::span<const Snowball>(),
                          pointer_effect_colours(settings), f.particle_opacity);
   }
-  // 20. Rest texts (they join with their drawing).
+  // 20. Rest texts.
+  draw_rest_texts(canvas, f);
   return held;
 }
 

@@ -226,6 +226,13 @@ Status RecordingCanvas::draw_sprites(const Image& atlas, const SpriteList& sprit
   return Status::ok();
 }
 
+bool RecordingCanvas::has_text(const TextStyle& style) const noexcept {
+  if (!text_available) return false;
+  for (const TextStyle& missing : missing_text_styles)
+    if (missing == style) return false;
+  return true;
+}
+
 void RecordingCanvas::draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept {
   DrawRecord& r = add(DrawOp::draw_text);
   try {

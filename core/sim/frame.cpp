@@ -4,6 +4,7 @@
 
 #include "core/app/light_editor.h"
 #include "core/app/pacing.h"
+#include "core/app/rest_mode.h"
 #include "core/app/run_state.h"
 #include "core/draw/decorations_drawing.h"
 #include "core/draw/draw_status.h"
@@ -11,6 +12,7 @@
 #include "core/draw/mascot_drawing.h"
 #include "core/sim/creatures.h"
 #include "core/sim/mascot_step.h"
+#include "core/text/language.h"
 
 namespace velta {
 namespace {
@@ -170,6 +172,13 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
   pacing.frame_start = start;
   if (steps.valid) pacing.clock += steps.dt;
 
+  // Rest mode first: input may end it, and a lock ends the frame before anything is drawn.
+  if (rest_mode_tick(app, host, static_cast<float>(steps.dt))) {
+    pacing.next_deadline = next_deadline(pacing.next_deadline, start, frame_interval(app));
+    arm_frame_timer(app, host);
+    return out;
+  }
+
   OptionValues settings = app.settings;
   const bool frozen = app.paused || app.pause_state == PauseState::Paused || app.session_inactive;
   const bool rest = rest_shows(app.rest);
@@ -225,6 +234,12 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
   gather_own_windows(app);
   bool icons_copied = false;
   DecorationsFrame decorations;  // the drawing input of the scene being drawn
+  // The rest-mode column, the same on every monitor.
+  RestTexts rest_texts;
+  if (rest) {
+    update_rest_backdrop(app, fs);
+    rest_texts = build_rest_texts(settings, host.local_time(), current_language(), app.rest.lock_after);
+  }
 
   for (std::size_t index = 0; index < app.scenes.size(); ++index) {
     MonitorScene& scene = app.scenes[index];
@@ -264,6 +279,7 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
     }
     if (simulated && is_primary) fill_mascot_layers(frame, app, scene, settings);
     if (is_primary && app.wire_editor.on) frame.wire_editor = &app.wire_editor;
+    if (rest) fill_rest_frame(frame, rest_texts, app);
     account_draw(scene, host.draw_frame(scene, frame), realistic, host, out);
   }
 

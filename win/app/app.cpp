@@ -29,6 +29,7 @@
 #include "win/app/host.h"
 #include "win/app/main_loop.h"
 #include "win/app/processes.h"
+#include "win/app/wallpaper_win.h"
 #include "win/geometry/desktop.h"
 #include "win/janela/janela.h"
 #include "win/overlay/overlay_window.h"
@@ -207,7 +208,9 @@ int run_animation_process(const LaunchArgs& launch) {
     }
   }
 
-  // TODO(wallpaper): apply_wallpapers with lock-screen index 255 and desktop index 254.
+  app.exe_folder = executable_folder();
+  app.wallpapers = WallpaperState{kNoWallpaper, kWallpaperUndetermined};
+  apply_system_wallpapers(app.wallpapers, app.settings);
   start_update_check();
   app.preview_active = load_onboarding_preview().has_value();
   process.tray = TrayIcon{true, process.control_window, load_app_icon(), false};

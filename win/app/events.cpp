@@ -1,5 +1,6 @@
 #include "win/app/events.h"
 
+#include "core/app/rest_mode.h"
 #include "core/guide/guide_page.h"
 #include "core/guide/guide_state.h"
 #include "core/render/layer_sync.h"
@@ -7,6 +8,7 @@
 #include "win/app/host.h"
 #include "win/guide/guide_server.h"
 #include "win/app/processes.h"
+#include "win/app/wallpaper_win.h"
 #include "win/geometry/desktop.h"
 #include "win/overlay/overlay_window.h"
 #include "win/platform/logon_entry.h"
@@ -73,18 +75,18 @@ void WinEventHost::export_guide_page() {
   (void)velta::export_guide_page(process_.app.settings, current_guide_language());
 }
 
-void WinEventHost::apply_wallpapers() {
-  // TODO(wallpaper): apply_wallpapers with the wallpaper state.
-}
+void WinEventHost::apply_wallpapers() { apply_system_wallpapers(process_.app.wallpapers, process_.app.settings); }
 
 std::int64_t WinEventHost::now_ms() { return static_cast<std::int64_t>(GetTickCount64()); }
 
-void WinEventHost::enter_rest_mode(RestKind) {
-  // TODO(rest mode): enter_rest_mode of the kind.
+void WinEventHost::enter_rest_mode(RestKind kind) {
+  WinAppHost host(process_);
+  velta::enter_rest_mode(process_.app, host, kind);
 }
 
-void WinEventHost::leave_rest_mode(bool) {
-  // TODO(rest mode): leave_rest_mode, locking the workstation when asked.
+void WinEventHost::leave_rest_mode(bool lock) {
+  WinAppHost host(process_);
+  velta::leave_rest_mode(process_.app, host, lock);
 }
 
 }  // namespace velta

@@ -32,6 +32,16 @@ class WinAppHost final : public AppHost {
   PointerReading read_pointer() override;
   void set_window_interactive(MonitorScene& scene, bool interactive) override;
 
+  // Rest mode's readings and system calls (rest_mode_win.cpp).
+  std::optional<std::uint64_t> idle_milliseconds() override;
+  std::optional<Point> cursor_position() override;
+  bool any_key_down(std::span<const std::uint8_t> keys) override;
+  LocalTime local_time() override;
+  void set_execution_state(bool display_required) override;
+  void lock_workstation() override;
+  bool move_to_layer(MonitorScene& scene, LayerMode layer) override;
+  void set_window_interactive(MonitorScene& scene, bool interactive) override;
+
  private:
   AnimationProcess& process_;
 };

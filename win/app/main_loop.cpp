@@ -4,6 +4,7 @@
 
 #include "core/app/light_editor.h"
 #include "core/app/pacing.h"
+#include "core/app/rest_mode.h"
 #include "core/app/run_state.h"
 #include "core/app/tray_menu.h"
 #include "core/settings/setups.h"
@@ -49,8 +50,8 @@ class AppRequestSteps final : public RequestSteps {
   bool session_inactive() const override { return app_.session_inactive; }
   void poll_pause() override {
     evaluate_pause(app_, host_, events_.pause_probe(), events_.pause_throttle, events_.now_ms(), false);
-    // TODO(rest mode): when frames are not running and descanso_automatico is on, rest_mode_tick with a
-    // time step of 0.
+    // Idle rest mode can start while nothing animates.
+    if (!app_.pacing.frames_running && app_.settings.rest_auto) (void)rest_mode_tick(app_, host_, 0);
   }
   bool retry_timer_on() const override { return app_.pacing.retry_timer_on; }
   void retry_surfaces() override {

@@ -390,15 +390,8 @@ IDWriteTextFormat* D2DCanvas::format_for(const TextStyle& style) const noexcept 
   if (!dwrite_) return nullptr;
   for (const Format& f : formats_)
     if (f.style == style) return f.format.Get();
-  ComPtr<IDWriteTextFormat> format;
-  if (SUCCEEDED(dwrite_->CreateTextFormat(family_.c_str(), nullptr, DWRITE_FONT_WEIGHT(style.weight),
-                                          DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, style.size, L"",
-                                          &format))) {
-    format->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
-    format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
-  } else {
-    format = nullptr;
-  }
+  ComPtr<IDWriteTextFormat> format =
+      create_centered_text_format(dwrite_.Get(), DWRITE_FONT_WEIGHT(style.weight), style.size, family_.c_str());
   try {
     if (formats_.size() >= kMaxFormats) formats_.erase(formats_.begin());
     formats_.push_back({style, format});
