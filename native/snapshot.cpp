@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/app/rest_mode.h"
+#include "core/app/wallpaper.h"
 #include "core/draw/decorations_drawing.h"
 #include "core/draw/frame.h"
 #include "core/draw/mascot_drawing.h"
@@ -16,6 +18,7 @@
 #include "core/sim/frame.h"
 #include "core/sim/sparks.h"
 #include "core/sim/scene.h"
+#include "native/freetype_font.h"
 #include "native/picture_decoder.h"
 
 namespace velta {
@@ -24,6 +27,32 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 constexpr float kTaskbarHeight = 48;  // at scale 1
+constexpr std::string_view kEmbeddedPrefix = "embedded:";
+
+// The real file system, with the program's own pictures readable at "embedded:" and their name.
+class EmbeddedPictureFs final : public FileSystem {
+ public:
+  Result<PathKind> stat(const std::string& path) override { return inner().stat(path); }
+  Result<std::string> read_file(const std::string& path) override {
+    if (!path.starts_with(kEmbeddedPrefix)) return inner().read_file(path);
+    const auto bytes = embedded_file(std::string_view(path).substr(kEmbeddedPrefix.size()));
+    if (bytes.empty()) return SysError{ENOENT, "no such embedded file"};
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  Status write_file(const std::string& path, std::string_view bytes, bool exclusive) override {
+    return inner().write_file(path, bytes, exclusive);
+  }
+  Status append_file(const std::string& path, std::string_view bytes) override { return inner().append_file(path, bytes); }
+  Result<std::uint64_t> file_size(const std::string& path) override { return inner().file_size(path); }
+  Status replace_file(const std::string& from, const std::string& to) override { return inner().replace_file(from, to); }
+  Status remove_file(const std::string& path) override { return inner().remove_file(path); }
+  Status create_directories(const std::string& path) override { return inner().create_directories(path); }
+  void sleep_ms(std::uint32_t ms) override { inner().sleep_ms(ms); }
+  bool already_exists(const SysError& e) const override { return real_fs().already_exists(e); }
+
+ private:
+  static FileSystem& inner() { return real_fs(); }
+};
 
 }  // namespace
 
@@ -143,9 +172,16 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   shot.pixels = Surface(q.width, q.height);
   SoftwareCanvas canvas(shot.pixels.pixels());
   NativePictureDecoder decoder;
+  EmbeddedPictureFs files;
   FrameResources resources;
   resources.decoder = &decoder;
-  resources.fs = &real_fs();
+  resources.fs = &files;
+  std::unique_ptr<FreeTypeFont> font;
+  if (q.rest) {
+    font = FreeTypeFont::open_default();
+    if (!font) return SysError{ENOENT, "no font for the rest texts"};
+    canvas.set_font(font.get());
+  }
   Result<ParticleAtlas> atlas = build_particle_atlas(canvas, q.settings.style == VisualStyle::Realistic);
   if (!atlas) return atlas.error();
   resources.particle_atlas = std::move(*atlas);
@@ -164,9 +200,30 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
     if (const std::optional<MascotPose> pose = tobbo_current_frame(walk)) shot.mascot_cell = pose->cell;
   }
   if (!sparks.sparks.empty()) frame.sparks = &sparks.sparks;
+  RestTexts texts;
+  std::string backdrop_path;
+  if (q.rest) {
+    RestModeState rest;
+    rest.active = true;
+    rest.fade = std::clamp(q.rest->fade, 0.0f, 1.0f);
+    rest.lock_after = q.rest->lock;
+    texts = build_rest_texts(q.settings, q.rest->time, q.rest->language, q.rest->lock);
+    frame.rest = &texts;
+    frame.clock_shown = q.settings.rest_clock;
+    frame.text_opacity = rest.fade;
+    frame.lock = rest.lock_after;
+    frame.backdrop_opacity = rest_backdrop_opacity(rest, q.settings);
+    if (const std::uint8_t picture = wallpaper_index_for_scene(q.settings); picture != kNoWallpaper) {
+      backdrop_path = std::string(kEmbeddedPrefix) + std::string(kWallpapersFolderName) + "/" +
+                      std::string(kWallpaperFiles[picture]);
+      frame.backdrop_index = picture;
+      frame.backdrop_path = backdrop_path;
+    }
+  }
   if (Status drawn = draw_frame(canvas, resources, frame); !drawn) return drawn.error();
   if (frame.koi) shot.creatures = frame.koi->koi.size();
   if (frame.jellyfish) shot.creatures = frame.jellyfish->jellies.size();
+  shot.backdrop_picture = resources.backdrop && resources.backdrop_index == frame.backdrop_index;
   shot.particles = scene.weather.sprites.size();
   shot.bolt = scene.weather.has_bolt;
   shot.ledges = scene.surfaces.ledges.size();

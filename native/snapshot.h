@@ -8,13 +8,24 @@
 #include <vector>
 
 #include "core/draw/pixels.h"
+#include "core/draw/rest_texts.h"
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
 #include "core/sim/atlas.h"
+#include "core/text/language.h"
 #include "core/util/result.h"
 
 namespace velta {
+
+// Rest mode over the frame: the settings' picture (or the palette's gradient) as the backdrop, and the
+// column of texts for that moment.
+struct RestSnapshot {
+  bool lock = false;   // the lock-screen variant: padlock, darker backdrop, the unlock hint
+  LocalTime time{2024, 3, 4, 3, 14, 5, 9};
+  Language language = Language::En;
+  float fade = 1;      // rest mode's fade 0..1
+};
 
 struct SnapshotRequest {
   OptionValues settings;
@@ -52,6 +63,8 @@ struct SnapshotRequest {
     float y = 0;
   };
   std::vector<Click> clicks;
+  // Rest mode: drawn with its backdrop and texts (FreeType glyphs; the snapshot fails without a font).
+  std::optional<RestSnapshot> rest;
 };
 
 struct Snapshot {
@@ -65,6 +78,7 @@ struct Snapshot {
   std::size_t wire_segments = 0;
   std::uint8_t set_piece = 2;     // 2 none, 1 the snowman, 0 set pieces without him
   std::size_t creatures = 0;      // koi or jellyfish drawn
+  bool backdrop_picture = false;  // rest mode's backdrop is the picture (not the palette's gradient)
 };
 
 [[nodiscard]] Result<Snapshot> render_snapshot(const SnapshotRequest& request);

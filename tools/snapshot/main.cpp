@@ -2,6 +2,7 @@
 // writes it as PNG: a look at any scene without Windows.
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,11 @@ constexpr const char* kUsage =
     "                       the frames\n"
     "  --seconds S          simulate S seconds at 60 frames per second instead of --frames\n"
     "  --click X,Y,FRAME    a click that reaches the creature scene at that frame (repeatable)\n"
+    "  --rest               rest mode: the settings' picture as the backdrop, clock, date, sound and hint\n"
+    "  --rest-lock          the lock-screen variant of rest mode (padlock, unlock hint)\n"
+    "  --time HH:MM:SS      the clock's time in rest mode (default 14:05:09)\n"
+    "  --date YYYY-MM-DD    the date in rest mode (default 2024-03-04)\n"
+    "  --lang CODE          the language of the rest texts (pt, en, es, ja, ...; default en)\n"
     "  --over FILE          draw over this picture (PNG or JPEG, cropped to cover) instead of transparency\n"
     "  --over-colour RRGGBB draw over a plain colour\n"
     "  --lights KIND        fairy lights: warm or colour (visual.pisca_pisca)\n"
@@ -82,8 +88,43 @@ bool apply_setting(OptionValues& settings, std::string_view assignment, std::str
   return true;
 }
 
+// "HH:MM:SS" into the time's clock fields.
+bool parse_time(std::string_view v, LocalTime& t) {
+  if (v.size() != 8 || v[2] != ':' || v[5] != ':') return false;
+  return parse_number(v.substr(0, 2), t.hour) && parse_number(v.substr(3, 2), t.minute) &&
+         parse_number(v.substr(6, 2), t.second) && t.hour < 24 && t.minute < 60 && t.second < 60;
+}
+
+// "YYYY-MM-DD" into the date fields, with its weekday.
+bool parse_date(std::string_view v, LocalTime& t) {
+  if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
+  int y = 0, m = 0, d = 0;
+  if (!parse_number(v.substr(0, 4), y) || !parse_number(v.substr(5, 2), m) || !parse_number(v.substr(8, 2), d))
+    return false;
+  const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(unsigned(m)),
+                                         std::chrono::day(unsigned(d))};
+  if (!date.ok()) return false;
+  t.year = y;
+  t.month = m;
+  t.day = d;
+  t.weekday = int(std::chrono::weekday(std::chrono::sys_days(date)).c_encoding());
+  return true;
+}
+
+bool parse_language(std::string_view v, Language& out) {
+  for (std::size_t i = 0; i < kLanguageCount; ++i) {
+    if (language_info(static_cast<Language>(i)).code == v) {
+      out = static_cast<Language>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 int run(int argc, char** argv) {
   SnapshotRequest request;
+  LocalTime rest_time = RestSnapshot{}.time;
+  Language rest_language = RestSnapshot{}.language;
   request.settings = default_options();
   std::string out, config, over, animal;
   std::vector<std::string> sets;
@@ -110,6 +151,9 @@ int run(int argc, char** argv) {
       request.settings.pile_decorations = request.decorations = true;
     } else if (a == "--decorations") {
       request.decorations = true;
+    } else if (a == "--rest" || a == "--rest-lock") {
+      if (!request.rest) request.rest = RestSnapshot{};
+      if (a == "--rest-lock") request.rest->lock = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -183,6 +227,12 @@ int run(int argc, char** argv) {
            parse_number(rest.substr(0, first), c.x) && parse_number(rest.substr(first + 1, second - first - 1), c.y) &&
            parse_number(rest.substr(second + 1), c.frame) && c.frame >= 0;
       request.clicks.push_back(c);
+    } else if (a == "--time") {
+      ok = parse_time(v, rest_time);
+    } else if (a == "--date") {
+      ok = parse_date(v, rest_time);
+    } else if (a == "--lang") {
+      ok = parse_language(v, rest_language);
     } else if (a == "--over") {
       over = v;
     } else if (a == "--over-colour") {
@@ -202,6 +252,10 @@ int run(int argc, char** argv) {
   if (out.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (request.rest) {
+    request.rest->time = rest_time;
+    request.rest->language = rest_language;
   }
   if (!config.empty()) {
     const std::optional<std::string> text = read_config_text_at(config);
@@ -260,6 +314,7 @@ int run(int argc, char** argv) {
               shot->bolt ? ", a bolt" : "", shot->ledges, shot->drips);
   if (request.decorations) std::printf(", %zu bulbs, %zu wire pieces", shot->bulbs, shot->wire_segments);
   if (!animal.empty()) std::printf(", %zu creatures", shot->creatures);
+  if (request.rest) std::printf(shot->backdrop_picture ? ", rest mode over its picture" : ", rest mode");
   std::printf("\n");
   return 0;
 }

@@ -1,0 +1,153 @@
+// Snapshots of rest mode at 1920 x 1080 on the software canvas with FreeType glyphs: the clock, date,
+// sound pill and hint over the palette's gradient, and the lock-screen variant with its padlock. Each is
+// written into the build folder (build/native/snapshots) and compared, shrunk to 240 x 135, with its
+// reference in tests/data/snapshots; where the texts and the padlock land is checked on the full picture.
+// VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "core/draw/rest_texts.h"
+#include "core/platform/fs.h"
+#include "native/png_file.h"
+#include "native/snapshot.h"
+#include "tests/support/testing.h"
+
+namespace velta {
+namespace {
+
+constexpr int kW = 1920;
+constexpr int kH = 1080;
+constexpr int kShrink = 8;
+
+SnapshotRequest rest_request(bool lock) {
+  SnapshotRequest q;
+  q.settings.weather = WeatherKind::Off;
+  q.settings.wallpaper = WallpaperChoice::System;  // the palette's gradient: small references
+  q.settings.sound_on = true;
+  q.settings.sound_mode = SoundMode::Lofi;
+  q.settings.lofi_track = LofiTrack::Lofi2;
+  q.width = kW;
+  q.height = kH;
+  q.frames = 1;
+  q.rest = RestSnapshot{};
+  q.rest->lock = lock;
+  return q;
+}
+
+// Pixels of the rectangle bright enough to be text or the padlock's lines (the backdrop stays dark).
+int bright_pixels(const Surface& s, int left, int top, int right, int bottom, unsigned level = 200) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, s.height()); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, s.width()); ++x) {
+      const std::uint32_t p = s.at(x, y);
+      if ((p >> 16 & 255) > level && (p >> 8 & 255) > level && (p & 255) > level) ++n;
+    }
+  return n;
+}
+
+struct Difference {
+  double ink = 0;
+  double far_fraction = 0;
+};
+
+Difference compare(const Surface& a, const Surface& b) {
+  Difference d;
+  double ta[4] = {0, 0, 0, 0}, tb[4] = {0, 0, 0, 0};
+  std::uint64_t far = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      int worst = 0;
+      for (int c = 0; c < 4; ++c) {
+        const int va = int(a.at(x, y) >> (8 * c) & 255), vb = int(b.at(x, y) >> (8 * c) & 255);
+        ta[c] += va;
+        tb[c] += vb;
+        worst = std::max(worst, std::abs(va - vb));
+      }
+      if (worst > 6) ++far;
+    }
+  const double n = double(a.width()) * a.height();
+  for (int c = 0; c < 4; ++c) d.ink = std::max(d.ink, std::abs(ta[c] - tb[c]) / (std::max(ta[c], tb[c]) + n * 0.01));
+  d.far_fraction = double(far) / n;
+  return d;
+}
+
+void match_reference(const Surface& full, const std::string& name) {
+  const std::string path = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
+  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
+  ASSERT_TRUE(write_png(path, full.pixels()));
+  const Surface small = downscale(full.pixels(), kShrink);
+  const std::string reference = testing::data_dir() + "/snapshots/" + name;
+  if (env_var("VELTA_UPDATE_SNAPSHOTS").value_or("") == "1") {
+    ASSERT_TRUE(write_png(reference, small.pixels()));
+    GTEST_SKIP() << "wrote " << reference;
+  }
+  const Result<Surface> expected = read_png(reference);
+  ASSERT_TRUE(expected) << "no reference " << reference << " (VELTA_UPDATE_SNAPSHOTS=1 writes it)";
+  ASSERT_EQ(expected->width(), small.width());
+  ASSERT_EQ(expected->height(), small.height());
+  const Difference d = compare(small, *expected);
+  EXPECT_LE(d.ink, 0.02) << "see " << path;
+  EXPECT_LE(d.far_fraction, 0.01) << "see " << path;
+}
+
+// Where the column lies at 1080 pixels high (unit P = 1080 / 820).
+constexpr float P = float(kH) / 820;
+constexpr int kTop = int(0.23f * kH);
+constexpr int kMiddle = kW / 2;
+
+TEST(RestSnapshots, ClockDatePillAndHint) {
+  const Result<Snapshot> shot = render_snapshot(rest_request(false));
+  ASSERT_TRUE(shot) << shot.error().what;
+  const Surface& s = shot->pixels;
+  EXPECT_FALSE(shot->backdrop_picture);
+  // The clock's digits fill its band; nothing above it where a padlock would be.
+  const int clock_centre = kTop + int(42 * P);
+  EXPECT_GT(bright_pixels(s, kMiddle - 300, clock_centre - int(60 * P), kMiddle + 300, clock_centre + int(60 * P)), 3000);
+  EXPECT_EQ(bright_pixels(s, kMiddle - 60, kTop - int(30 * P), kMiddle + 60, kTop - 2), 0);
+  // The hint's text near the bottom, a little dimmer than the clock.
+  const int hint = int(0.89f * kH);
+  EXPECT_GT(bright_pixels(s, kMiddle - 300, hint - 12, kMiddle + 300, hint + 12, 150), 50);
+  EXPECT_EQ(bright_pixels(s, kMiddle - 300, hint + 30, kMiddle + 300, kH, 150), 0);
+  match_reference(s, "rest-relogio.png");
+}
+
+TEST(RestSnapshots, LockScreenVariantWithItsPadlock) {
+  const Result<Snapshot> shot = render_snapshot(rest_request(true));
+  ASSERT_TRUE(shot) << shot.error().what;
+  const Surface& s = shot->pixels;
+  // The padlock's shackle and body around the column's top, the clock 56 P lower than without it.
+  const float z = 34 * P;
+  EXPECT_GT(bright_pixels(s, kMiddle - int(0.5f * z), kTop - int(0.45f * z), kMiddle + int(0.5f * z), kTop + int(0.6f * z)), 60);
+  const int clock_centre = kTop + int(56 * P + 42 * P);
+  EXPECT_GT(bright_pixels(s, kMiddle - 300, clock_centre - int(50 * P), kMiddle + 300, clock_centre + int(50 * P)), 3000);
+  match_reference(s, "rest-bloqueio.png");
+}
+
+TEST(RestSnapshots, OverThePictureAndWithoutTheClock) {
+  SnapshotRequest q = rest_request(false);
+  q.width = 960;
+  q.height = 540;
+  q.settings.wallpaper = WallpaperChoice::NeonRain;
+  const Result<Snapshot> pictured = render_snapshot(q);
+  ASSERT_TRUE(pictured) << pictured.error().what;
+  EXPECT_TRUE(pictured->backdrop_picture);
+  // The clock switched off: only the pill and the hint remain, the pill at the column's top.
+  q.settings.rest_clock = false;
+  const Result<Snapshot> bare = render_snapshot(q);
+  ASSERT_TRUE(bare);
+  const float p = 540.0f / 820;
+  const int top = int(0.23f * 540);
+  const int clock_centre = top + int(42 * p);
+  EXPECT_GT(bright_pixels(pictured->pixels, 330, clock_centre - 30, 630, clock_centre + 30), 500);
+  EXPECT_LT(bright_pixels(bare->pixels, 330, clock_centre - 30, 630, clock_centre + 30),
+            bright_pixels(pictured->pixels, 330, clock_centre - 30, 630, clock_centre + 30) / 10);
+  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
+  ASSERT_TRUE(write_png(std::string(VELTA_SNAPSHOT_DIR) + "/rest-chuva-neon.png", pictured->pixels.pixels()));
+  ASSERT_TRUE(write_png(std::string(VELTA_SNAPSHOT_DIR) + "/rest-sem-relogio.png", bare->pixels.pixels()));
+}
+
+}  // namespace
+}  // namespace velta
