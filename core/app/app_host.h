@@ -87,9 +87,6 @@ class AppHost {
   virtual void lock_workstation() {}
   // The scene's overlay window in that layer, made again when it is in another one; false on failure.
   virtual bool move_to_layer(MonitorScene& scene, LayerMode layer) { return false; }
-  // The scene's overlay window takes the mouse, or lets it through to what lies below.
-  virtual void set_window_interactive(MonitorScene& scene, bool interactive) {}
-
   // Starts the audio thread "velta-som" with these parameters; false when no thread could be made.
   virtual bool start_audio_thread(AudioThreadStart start) = 0;
 

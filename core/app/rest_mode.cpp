@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/app/light_editor.h"
 #include "core/app/run_state.h"
 #include "core/app/wallpaper.h"
 
@@ -33,14 +34,10 @@ constexpr std::uint64_t kIdleSlackMs = 500;
 
 constexpr std::uint64_t kMinuteMs = 60'000;
 
-// TODO(wire editor): the editor's open flag, and `leave_light_editor` to close it when rest mode starts.
-bool wire_editor_open(const AppState&) { return false; }
-void close_wire_editor(AppState&, AppHost&) {}
-
 bool idle_start_possible(const AppState& app) {
   const OptionValues& s = app.settings;
   return !app.paused && app.pause_state != PauseState::Paused && !app.session_inactive &&
-         !(s.pause_fullscreen && !app.covered_monitors.empty()) && !wire_editor_open(app) && s.rest_auto;
+         !(s.pause_fullscreen && !app.covered_monitors.empty()) && !app.wire_editor.on && s.rest_auto;
 }
 
 void clear_readings(RestModeState& r) {
@@ -87,14 +84,6 @@ void set_display_required(AppState& app, AppHost& host, bool on) {
   host.set_execution_state(on);
 }
 
-void update_click_through(AppState& app, AppHost& host) {
-  const bool editor = wire_editor_open(app);
-  for (MonitorScene& scene : app.scenes) {
-    if (scene.layer.mode == LayerMode::None) continue;
-    host.set_window_interactive(scene, app.rest.active || (editor && scene.primary));
-  }
-}
-
 void switch_layer_windows(AppState& app, AppHost& host, bool force_overlay) {
   const LayerMode wanted = force_overlay || app.settings.layer == ScreenLayer::AboveAll ? LayerMode::AboveAll
                                                                                          : LayerMode::Desktop;
@@ -114,9 +103,9 @@ void switch_layer_windows(AppState& app, AppHost& host, bool force_overlay) {
   if (retry) start_retry_timer(app, host);
 }
 
-void enter_rest_mode(AppState& app, AppHost& host, RestKind kind) {
+void enter_rest_mode(AppState& app, AppHost& host, EventHost& events, RestKind kind, FileSystem& fs) {
   if (app.session_inactive) return;
-  close_wire_editor(app, host);
+  leave_light_editor(app, host, events, fs);
   RestModeState& r = app.rest;
   const bool was_active = r.active;
   start_rest_mode(r, static_cast<std::uint8_t>(kind), app.settings.lock_on_wake);

@@ -42,8 +42,9 @@ std::uint64_t idle_start_ms(std::uint8_t rest_minutes);
 // the fade starts again and the readings are forgotten.
 void start_rest_mode(RestModeState& rest, std::uint8_t kind, bool lock_on_wake);
 
-// From the menu, the command line or a request file. Nothing while the session is inactive.
-void enter_rest_mode(AppState& app, AppHost& host, RestKind kind);
+// From the menu, the command line or a request file. Nothing while the session is inactive; an open wire
+// editor is closed first (its settings saved and applied through the dispatcher's host).
+void enter_rest_mode(AppState& app, AppHost& host, EventHost& events, RestKind kind, FileSystem& fs = real_fs());
 
 // Off at once (the windows back in their layer); with lock, every surface cleared and the workstation
 // locked. The lock hold-off is left as it is.
@@ -58,12 +59,9 @@ bool rest_mode_tick(AppState& app, AppHost& host, float dt);
 void set_display_required(AppState& app, AppHost& host, bool on);
 
 // Every window whose layer is not none into the wanted layer: above all when forced, else posicao.modo.
-// A moved window's renderer is made again; whatever fails goes to the surface retry timer.
+// A moved window's renderer is made again; whatever fails goes to the surface retry timer. Then every
+// window takes the mouse while rest mode is on, or lets it through (update_click_through).
 void switch_layer_windows(AppState& app, AppHost& host, bool force_overlay);
-
-// Every window takes the mouse while rest mode is on (the primary monitor's also while the wire editor is
-// open); otherwise they are click-through.
-void update_click_through(AppState& app, AppHost& host);
 
 // The backdrop's strength: the fade times the dimming (20..100 %), at least 0.94 before a lock.
 float rest_backdrop_opacity(const RestModeState& rest, const OptionValues& settings);

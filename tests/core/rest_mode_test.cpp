@@ -12,6 +12,7 @@
 #include "core/app/rest_mode.h"
 #include "core/sim/frame.h"
 #include "tests/core/fake_app_host.h"
+#include "tests/support/testing.h"
 
 namespace velta {
 namespace {
@@ -66,6 +67,48 @@ class RestHost : public FakeAppHost {
   }
 };
 
+class NoProbe : public PauseProbe {
+ public:
+  bool fullscreen_notice() override { return false; }
+  std::optional<OpenAppInfo> foreground_app() override { return std::nullopt; }
+  std::vector<OpenAppInfo> open_apps() override { return {}; }
+};
+
+// The dispatcher's outside world: entering rest mode reaches it only to close the wire editor.
+class QuietEventHost : public EventHost {
+ public:
+  NoProbe probe;
+  bool tray_icon_exists() override { return false; }
+  void tray_add_icon() override {}
+  void tray_set_paused_tip(bool) override {}
+  void show_balloon(std::string_view, std::string_view) override {}
+  void start_display_debounce() override {}
+  bool sync_layer_windows() override { return true; }
+  bool move_to_layer(MonitorScene&, LayerMode) override { return true; }
+  bool rebuild_particle_atlas(MonitorScene&) override { return true; }
+  std::int32_t taskbar_top(const MonitorScene& scene) override { return scene.taskbar_top; }
+  std::vector<MonitorRecord> monitors() override { return {}; }
+  void refresh_fullscreen() override {}
+  void set_display_required(bool) override {}
+  void lock_workstation() override {}
+  void set_start_with_system(bool) override {}
+  void launch_settings_window() override {}
+  void launch_onboarding() override {}
+  void open_guide() override {}
+  void export_guide_page() override {}
+  void apply_wallpapers() override {}
+  PauseProbe& pause_probe() override { return probe; }
+  std::int64_t now_ms() override { return 0; }
+  void enter_rest_mode(RestKind) override {}
+  void leave_rest_mode(bool) override {}
+  void update_creatures(const OptionValues&, bool, bool) override {}
+};
+
+EventHost& quiet_events() {
+  static QuietEventHost events;
+  return events;
+}
+
 AppState two_monitors(ScreenLayer layer = ScreenLayer::AboveAll) {
   AppState app;
   app.settings.layer = layer;
@@ -98,7 +141,7 @@ TEST(RestMode, EnteringPutsEveryWindowAboveAllAndTakingTheMouse) {
   AppState app = two_monitors(ScreenLayer::Desktop);
   RestHost host;
   host.idle = 2000;
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   EXPECT_TRUE(app.rest.active);
   EXPECT_EQ(app.rest.kind, 1);
   EXPECT_FALSE(app.rest.lock_after);
@@ -120,7 +163,7 @@ TEST(RestMode, EnteringPutsEveryWindowAboveAllAndTakingTheMouse) {
   // Entering again while active moves nothing and starts the grace again.
   host.moves.clear();
   app.rest.elapsed = 5;
-  enter_rest_mode(app, host, RestKind::Lock);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Lock);
   EXPECT_TRUE(host.moves.empty());
   EXPECT_EQ(app.rest.elapsed, 0);
   EXPECT_TRUE(app.rest.lock_after);
@@ -145,7 +188,7 @@ TEST(RestMode, FailedMovesAndRenderersGoToTheRetryTimer) {
   AppState app = two_monitors(ScreenLayer::Desktop);
   RestHost host;
   host.move_ok = false;
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   EXPECT_TRUE(app.rest.active);
   EXPECT_TRUE(app.pacing.retry_timer_on);
   EXPECT_GE(host.retry_starts, 1);
@@ -155,7 +198,7 @@ TEST(RestMode, FailedMovesAndRenderersGoToTheRetryTimer) {
   RestHost h2;
   h2.renderer_ok = false;
   other.scenes[1].renderer.reset();
-  enter_rest_mode(other, h2, RestKind::Rest);
+  enter_rest_mode(other, h2, quiet_events(), RestKind::Rest);
   EXPECT_TRUE(h2.moves.empty()) << "already above all";
   EXPECT_TRUE(other.pacing.retry_timer_on);
 }
@@ -164,7 +207,7 @@ TEST(RestMode, NothingWhileTheSessionIsInactive) {
   AppState app = two_monitors();
   app.session_inactive = true;
   RestHost host;
-  enter_rest_mode(app, host, RestKind::Lock);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Lock);
   EXPECT_FALSE(app.rest.active);
   EXPECT_TRUE(host.execution_states.empty());
   // Nor does it start by itself.
@@ -174,10 +217,28 @@ TEST(RestMode, NothingWhileTheSessionIsInactive) {
   EXPECT_FALSE(app.rest.active);
 }
 
+TEST(RestMode, AnOpenWireEditorIsClosedAndHoldsTheIdleStartOff) {
+  AppState app = two_monitors();
+  app.settings.rest_auto = true;
+  app.settings.rest_minutes = 1;
+  app.wire_editor.on = true;
+  RestHost host;
+  host.idle = 120'000;
+  rest_mode_tick(app, host, kFrame);
+  EXPECT_FALSE(app.rest.active) << "no idle start while the editor is open";
+  // Nothing of the closing reaches the real settings folder.
+  testing::FaultyFs fs;
+  fs.fail = [](const std::string&, const std::string&) -> std::uint32_t { return 13; };
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest, fs);
+  EXPECT_FALSE(app.wire_editor.on);
+  EXPECT_TRUE(app.rest.active);
+  for (const MonitorScene& s : app.scenes) EXPECT_TRUE(host.interactive[s.monitor]) << "rest mode's windows take the mouse";
+}
+
 TEST(RestMode, AMouseMoveCountsOnlyAfterTheGrace) {
   AppState app = two_monitors();
   RestHost host;
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   // Wandering far during the first 1.1 s does not end it; where the cursor rests then is its start.
   for (int i = 0; i < 60; ++i) {
     host.cursor = Point{500.0f + 40 * float(i % 5), 400};
@@ -203,7 +264,7 @@ TEST(RestMode, AKeyHeldFromTheStartEndsItRightAfterTheGrace) {
   AppState app = two_monitors();
   RestHost host;
   host.keys_down = {0x0D};  // Enter, still down from choosing the menu item
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   float t = 0;
   while (app.rest.active && t < 3) {
     rest_mode_tick(app, host, 0.05f);
@@ -215,7 +276,7 @@ TEST(RestMode, AKeyHeldFromTheStartEndsItRightAfterTheGrace) {
   AppState calm = two_monitors();
   RestHost h2;
   h2.keys_down = {0x14, 0x90};
-  enter_rest_mode(calm, h2, RestKind::Rest);
+  enter_rest_mode(calm, h2, quiet_events(), RestKind::Rest);
   h2.run(calm, 3);
   EXPECT_TRUE(calm.rest.active);
   EXPECT_GT(h2.key_polls, 100);
@@ -227,7 +288,7 @@ TEST(RestMode, AFallingIdleTimeIsInput) {
   AppState app = two_monitors();
   RestHost host;
   host.idle = 5000;
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   host.run(app, 1.2f);
   ASSERT_TRUE(app.rest.active);
   host.idle = 300;
@@ -239,7 +300,7 @@ TEST(RestMode, AFallingIdleTimeIsInput) {
   AppState b = two_monitors();
   RestHost h2;
   h2.idle = 5000;
-  enter_rest_mode(b, h2, RestKind::Rest);
+  enter_rest_mode(b, h2, quiet_events(), RestKind::Rest);
   h2.run(b, 1.2f);
   ASSERT_TRUE(b.rest.active);
   ASSERT_TRUE(b.rest.idle_valid);
@@ -251,7 +312,7 @@ TEST(RestMode, AFallingIdleTimeIsInput) {
   AppState c = two_monitors();
   RestHost h3;
   h3.idle = 5000;
-  enter_rest_mode(c, h3, RestKind::Rest);
+  enter_rest_mode(c, h3, quiet_events(), RestKind::Rest);
   h3.run(c, 1.2f);
   h3.cursor = Point{503, 400};
   h3.idle = 4400;
@@ -262,7 +323,7 @@ TEST(RestMode, AFallingIdleTimeIsInput) {
   AppState d = two_monitors();
   RestHost h4;
   h4.idle.reset();
-  enter_rest_mode(d, h4, RestKind::Rest);
+  enter_rest_mode(d, h4, quiet_events(), RestKind::Rest);
   h4.run(d, 3);
   EXPECT_TRUE(d.rest.active);
   h4.keys_down = {0x01};
@@ -348,7 +409,7 @@ TEST(RestMode, LockScreenModeLocksWhenItEndsAndHoldsTheIdleStartOff) {
   app.settings.rest_minutes = 1;
   RestHost host;
   host.idle = 1000;
-  enter_rest_mode(app, host, RestKind::Lock);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Lock);
   ASSERT_TRUE(app.rest.lock_after);
   EXPECT_FALSE(host.run(app, 1.5f));
   ASSERT_TRUE(app.rest.active);
@@ -380,7 +441,7 @@ TEST(RestMode, LockOnWakeMakesEveryRestLock) {
   AppState app = two_monitors();
   app.settings.lock_on_wake = true;
   RestHost host;
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   EXPECT_TRUE(app.rest.lock_after);
   host.run(app, 1.2f);
   host.cursor = Point{900, 900};
@@ -392,7 +453,7 @@ TEST(RestMode, DisplayStaysAwakeOnlyOnMainsAndAtMostFifteenMinutes) {
   AppState app = two_monitors();
   RestHost host;
   app.on_battery = true;
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   EXPECT_TRUE(host.execution_states.empty()) << "never asked on battery";
   rest_mode_tick(app, host, kFrame);
   EXPECT_FALSE(app.display_required);
@@ -415,7 +476,7 @@ TEST(RestMode, DisplayStaysAwakeOnlyOnMainsAndAtMostFifteenMinutes) {
 TEST(RestMode, FadeRisesOverTwoThirdsOfASecondAndFallsAfter) {
   AppState app = two_monitors();
   RestHost host;
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   rest_mode_tick(app, host, 0.325f);
   EXPECT_NEAR(app.rest.fade, 0.5f, 1e-6);
   // A time step that is negative or not a number counts as 0.
@@ -441,7 +502,7 @@ TEST(RestMode, ReadingsOnlyWhenTheyMatter) {
   RestHost host;
   rest_mode_tick(app, host, kFrame);
   EXPECT_EQ(host.key_polls, 0);
-  enter_rest_mode(app, host, RestKind::Rest);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Rest);
   rest_mode_tick(app, host, kFrame);
   EXPECT_EQ(host.key_polls, 1);
 }
@@ -490,7 +551,7 @@ TEST(RestModeFrames, EveryMonitorGetsTheColumnAndTheBackdrop) {
   app.paused = true;  // held scenes are still drawn while rest shows
   RecordingRestHost host;
   set_current_language(Language::En);
-  enter_rest_mode(app, host, RestKind::Lock);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Lock);
   host.now = kFreq / 60;
   run_frame(app, host);
   ASSERT_EQ(host.frames.size(), 2u);
@@ -521,7 +582,7 @@ TEST(RestModeFrames, EveryMonitorGetsTheColumnAndTheBackdrop) {
 TEST(RestModeFrames, AnEndByLockingDrawsNothing) {
   AppState app = resting_app();
   RecordingRestHost host;
-  enter_rest_mode(app, host, RestKind::Lock);
+  enter_rest_mode(app, host, quiet_events(), RestKind::Lock);
   app.rest.elapsed = 2;  // past the grace
   host.keys_down = {0x01};
   host.now = kFreq / 60;
@@ -535,7 +596,7 @@ TEST(RestModeFrames, AnEndByLockingDrawsNothing) {
   // An end without a lock draws the frame as usual.
   AppState other = resting_app();
   RecordingRestHost h2;
-  enter_rest_mode(other, h2, RestKind::Rest);
+  enter_rest_mode(other, h2, quiet_events(), RestKind::Rest);
   other.rest.elapsed = 2;
   h2.keys_down = {0x01};
   h2.now = kFreq / 60;

@@ -81,7 +81,7 @@ std::int64_t WinEventHost::now_ms() { return static_cast<std::int64_t>(GetTickCo
 
 void WinEventHost::enter_rest_mode(RestKind kind) {
   WinAppHost host(process_);
-  velta::enter_rest_mode(process_.app, host, kind);
+  velta::enter_rest_mode(process_.app, host, *this, kind);
 }
 
 void WinEventHost::leave_rest_mode(bool lock) {

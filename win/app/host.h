@@ -40,7 +40,6 @@ class WinAppHost final : public AppHost {
   void set_execution_state(bool display_required) override;
   void lock_workstation() override;
   bool move_to_layer(MonitorScene& scene, LayerMode layer) override;
-  void set_window_interactive(MonitorScene& scene, bool interactive) override;
 
  private:
   AnimationProcess& process_;

@@ -1,5 +1,5 @@
 // Rest mode's readings and system calls on Windows: the idle time, the cursor, the keys, the local time,
-// the display kept on, the lock, and the overlay windows' layer and mouse.
+// the display kept on, the lock, and the overlay windows' layer.
 #include <windows.h>
 
 #include "win/app/host.h"
@@ -42,10 +42,6 @@ void WinAppHost::lock_workstation() { LockWorkStation(); }
 bool WinAppHost::move_to_layer(MonitorScene& scene, LayerMode layer) {
   // TODO(overlay windows): ensure_layer_window(scene.layer, layer).
   return false;
-}
-
-void WinAppHost::set_window_interactive(MonitorScene& scene, bool interactive) {
-  // TODO(overlay windows): set_window_interactive(window_of(scene.layer), interactive).
 }
 
 }  // namespace velta
