@@ -101,7 +101,6 @@ class QuietEventHost : public EventHost {
   std::int64_t now_ms() override { return 0; }
   void enter_rest_mode(RestKind) override {}
   void leave_rest_mode(bool) override {}
-  void update_creatures(const OptionValues&, bool, bool) override {}
 };
 
 EventHost& quiet_events() {
