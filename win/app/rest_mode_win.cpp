@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "win/app/host.h"
+#include "win/overlay/overlay_window.h"
 
 namespace velta {
 
@@ -40,8 +41,7 @@ void WinAppHost::set_execution_state(bool display_required) {
 void WinAppHost::lock_workstation() { LockWorkStation(); }
 
 bool WinAppHost::move_to_layer(MonitorScene& scene, LayerMode layer) {
-  // TODO(overlay windows): ensure_layer_window(scene.layer, layer).
-  return false;
+  return static_cast<bool>(ensure_layer_window(scene.layer, layer));
 }
 
 }  // namespace velta
