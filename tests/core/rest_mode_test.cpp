@@ -85,6 +85,7 @@ class QuietEventHost : public EventHost {
   void start_display_debounce() override {}
   bool sync_layer_windows() override { return true; }
   bool move_to_layer(MonitorScene&, LayerMode) override { return true; }
+  void create_layer_windows(std::span<MonitorScene>, LayerMode) override {}
   bool rebuild_particle_atlas(MonitorScene&) override { return true; }
   std::int32_t taskbar_top(const MonitorScene& scene) override { return scene.taskbar_top; }
   std::vector<MonitorRecord> monitors() override { return {}; }
