@@ -8,31 +8,12 @@
 
 #include "core/guide/links.h"
 #include "core/platform/fs.h"
+#include "tests/support/testing.h"
 
 namespace velta {
 namespace {
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
-// Sets a variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name), old_(env_var(name)) { set_env(name, value); }
-  ~ScopedEnv() { set_env(name_, old_ ? old_->c_str() : nullptr); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 TEST(GuideLinks, AddressFromVariable) {
   struct Case {

@@ -19,17 +19,6 @@ namespace {
 using testing::FaultyFs;
 using testing::ScratchDir;
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
-
 constexpr std::uint8_t kEnglish = 1;
 
 TEST(GuideStateJson, DefaultsInEnglish) {
@@ -110,17 +99,10 @@ TEST(GuideStateJson, ValueWords) {
 class GuideStateFromConfig : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto old = env_var("APPDATA");
-    had_appdata_ = old.has_value();
-    old_appdata_ = old.value_or("");
     old_language_ = current_language();
-    set_env("APPDATA", scratch_.path().c_str());
     ASSERT_EQ(settings_dir(), folder());
   }
-  void TearDown() override {
-    set_env("APPDATA", had_appdata_ ? old_appdata_.c_str() : nullptr);
-    set_current_language(old_language_);
-  }
+  void TearDown() override { set_current_language(old_language_); }
   std::string folder() const { return path_join(scratch_.path(), "Velta"); }
   std::string config() const { return path_join(folder(), "config.toml"); }
   void put_config(std::string_view text) const {
@@ -129,8 +111,7 @@ class GuideStateFromConfig : public ::testing::Test {
   }
 
   ScratchDir scratch_;
-  bool had_appdata_ = false;
-  std::string old_appdata_;
+  testing::ScopedEnv appdata_{"APPDATA", scratch_.path()};
   Language old_language_ = Language::Pt;
 };
 

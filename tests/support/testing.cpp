@@ -31,8 +31,8 @@ void set_env(const char* name, const char* value) {
 #endif
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name), old_(env_var(name)) {
-  set_env(name, value.c_str());
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name), old_(env_var(name)) {
+  set_env(name, value);
 }
 
 ScopedEnv::~ScopedEnv() { set_env(name_.c_str(), old_ ? old_->c_str() : nullptr); }

@@ -19,10 +19,12 @@ std::string read_file_or_fail(const std::string& path);
 // Sets (or, with nullptr, removes) an environment variable of this process.
 void set_env(const char* name, const char* value);
 
-// Sets an environment variable for the guard's lifetime and puts back what it was (or removes it).
+// Sets (or, with nullptr, removes) an environment variable for the guard's lifetime and puts back what
+// it was.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const std::string& value);
+  ScopedEnv(const char* name, const char* value);
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "tests/win/message_pump.h"
 #include "tests/support/testing.h"
 #include "win/app/animation_process.h"
 #include "win/app/control.h"
@@ -14,19 +15,7 @@
 namespace velta {
 namespace {
 
-// Dispatches what is queued for this thread, without WM_QUIT; gives that message's code when one came.
-std::optional<int> pump() {
-  std::optional<int> quit;
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      quit = static_cast<int>(m.wParam);
-      continue;
-    }
-    DispatchMessageW(&m);
-  }
-  return quit;
-}
+using testing::pump;
 
 class ControlWindow : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/win/message_pump.h"
 #include "win/app/control.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/composition_support.h"
@@ -11,18 +12,7 @@
 namespace velta {
 namespace {
 
-std::optional<int> pump() {
-  std::optional<int> quit;
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      quit = static_cast<int>(m.wParam);
-      continue;
-    }
-    DispatchMessageW(&m);
-  }
-  return quit;
-}
+using testing::pump;
 
 LRESULT CALLBACK plain_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 

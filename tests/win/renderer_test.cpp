@@ -9,6 +9,7 @@
 #include "core/draw/draw_status.h"
 #include "core/settings/config.h"
 #include "core/app/run_state.h"
+#include "tests/win/message_pump.h"
 #include "win/app/control.h"
 #include "win/app/host.h"
 #include "win/overlay/overlay_window.h"
@@ -20,11 +21,7 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-void pump() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-    if (m.message != WM_QUIT) DispatchMessageW(&m);
-}
+using testing::pump;
 
 class Renderers : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/win/message_pump.h"
 #include "win/app/control.h"
 #include "win/platform/wide.h"
 #include "win/watcher/watcher.h"
@@ -17,12 +18,7 @@
 namespace velta {
 namespace {
 
-void pump() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message != WM_QUIT) DispatchMessageW(&m);
-  }
-}
+using testing::pump;
 
 // The events the control window queued since the last call.
 std::vector<SystemEvent> take_events() {
