@@ -4,7 +4,7 @@
 // 6 ms. Both count heap allocations per frame in steady state: 0 for the frame code on a real back end
 // (the software run); the recording canvas itself allocates the point lists of its line records. Beside
 // them, every decoration of a snowy evening drawn alone on the software canvas at 1920 x 1080, and the
-// same as the storm for a koi pond and a jellyfish scene of 15 with their effects at their caps.
+// same as the storm for a koi pond, a jellyfish scene and a neon school of 15 with their effects at their caps.
 #include <benchmark/benchmark.h>
 
 #include <type_traits>
@@ -136,6 +136,14 @@ void BM_DrawDecorationsSoftware1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDecorationsSoftware1080p)->Unit(benchmark::kMillisecond);
 
+const char* creature_label(std::int64_t kind) {
+  switch (static_cast<AnimalKind>(kind)) {
+    case AnimalKind::Koi: return "koi";
+    case AnimalKind::NeonSchool: return "neon fish";
+    default: return "jellyfish";
+  }
+}
+
 // A creature scene of 15 after ten seconds with a click every second (food, ripples, rings and sparks at
 // their caps), on a monitor of that size without weather.
 struct Creatures {
@@ -168,7 +176,11 @@ struct Creatures {
   }
   std::size_t creatures() const {
     const CreatureScenes& c = scenes.front().creatures;
-    return settings.animals == AnimalKind::Koi ? c.koi.koi.size() : c.jellyfish.jellies.size();
+    switch (settings.animals) {
+      case AnimalKind::Koi: return c.koi.koi.size();
+      case AnimalKind::NeonSchool: return c.fish.fish.size();
+      default: return c.jellyfish.jellies.size();
+    }
   }
   OptionValues settings;
   std::vector<MonitorScene> scenes;
@@ -192,9 +204,9 @@ void BM_BuildCreatureFrame4K(benchmark::State& state) {
   resources.particle_atlas = *build_particle_atlas(canvas, true);
   const std::uint64_t allocations = draw_frames(state, canvas, resources, scene.frame);
   report(state, scene, canvas.drawn(), allocations, 0.5);
-  state.SetLabel(state.range(0) == 1 ? "koi" : "jellyfish");
+  state.SetLabel(creature_label(state.range(0)));
 }
-BENCHMARK(BM_BuildCreatureFrame4K)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildCreatureFrame4K)->Arg(1)->Arg(2)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 // Drawing it on the software canvas at 1920 x 1080, as the presentation without composition does.
 void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
@@ -208,9 +220,9 @@ void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
   FrameResources counting_resources;
   (void)draw_frame(counting, counting_resources, scene.frame);
   report(state, scene, counting.drawn(), allocations, 6.0);
-  state.SetLabel(state.range(0) == 1 ? "koi" : "jellyfish");
+  state.SetLabel(creature_label(state.range(0)));
 }
-BENCHMARK(BM_DrawCreatureFrameSoftware1080p)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCreatureFrameSoftware1080p)->Arg(1)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velta

@@ -191,12 +191,20 @@ class SimFrame {
   // The primary scene's creatures and their effects (ripples and pellets, or sparks and rings).
   std::size_t creatures() const {
     const CreatureScenes& c = app_.scenes.front().creatures;
-    return app_.settings.animals == AnimalKind::Koi ? c.koi.koi.size() : c.jellyfish.jellies.size();
+    switch (app_.settings.animals) {
+      case AnimalKind::Koi: return c.koi.koi.size();
+      case AnimalKind::NeonSchool: return c.fish.fish.size();
+      default: return c.jellyfish.jellies.size();
+    }
   }
   std::size_t creature_effects() const {
     const CreatureScenes& c = app_.scenes.front().creatures;
-    return app_.settings.animals == AnimalKind::Koi ? c.koi.ripples.size() + c.koi.pellets.size()
-                                                    : c.jellyfish.sparks.size() + c.jellyfish.rings.size();
+    switch (app_.settings.animals) {
+      case AnimalKind::Koi: return c.koi.ripples.size() + c.koi.pellets.size();
+      case AnimalKind::NeonSchool:
+        return c.fish.pellets.size() + c.fish.rings.size() + c.fish.bubbles.size() + c.fish.sparkles.size();
+      default: return c.jellyfish.sparks.size() + c.jellyfish.rings.size();
+    }
   }
 
   // The share of frames in which the mascot was out.
@@ -328,15 +336,23 @@ void BM_SimStorm4KWithJellyfish(benchmark::State& state) {
 }
 BENCHMARK(BM_SimStorm4KWithJellyfish)->Unit(benchmark::kMicrosecond);
 
+// 36 neon fish flocking (every fish against every other), pushed by the 24 windows.
+void BM_SimStorm4KWithNeonFish(benchmark::State& state) {
+  Setup s;
+  s.animals = AnimalKind::NeonSchool;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimStorm4KWithNeonFish)->Unit(benchmark::kMicrosecond);
+
 // The creature scenes alone, without weather or windows, for their own share of the frame.
 void BM_SimCreatures4K(benchmark::State& state) {
   Setup s;
   s.weather = WeatherKind::Off;
   s.windows = 6;
   s.animals = static_cast<AnimalKind>(state.range(0));
-  run(state, s, "for comparison: 1 koi, 2 jellyfish");
+  run(state, s, "for comparison: 1 koi, 2 jellyfish, 6 neon fish");
 }
-BENCHMARK(BM_SimCreatures4K)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimCreatures4K)->Arg(1)->Arg(2)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 void BM_SimLightRain1080p(benchmark::State& state) {
   Setup s;

@@ -5,6 +5,7 @@
 
 #include "core/draw/decorations_drawing.h"
 #include "core/draw/draw_status.h"
+#include "core/draw/fish_drawing.h"
 #include "core/draw/jellyfish_drawing.h"
 #include "core/draw/koi_drawing.h"
 #include "core/draw/mascot_drawing.h"
@@ -278,7 +279,9 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
   if (f.decorations) draw_decorations(canvas, *f.decorations, f.width, f.particle_opacity, settings.snow_palette);
   // 15. The wire editor, on its monitor.
   if (f.wire_editor) draw_wire_editor(canvas, *f.wire_editor, f.width, f.height, f.scale);
-  // 16. Neon fish school (it joins with its drawing).
+  // 16. The neon fish school.
+  if (f.fish_school && settings.animals == AnimalKind::NeonSchool)
+    draw_fish_school(canvas, *f.fish_school, f.particle_opacity);
   // 17. The mascot and his hat.
   draw_mascot(canvas, r.mascot_atlas, f.mascot);
   // 18. Butterflies, kitten and frogs (they join with their drawing).

@@ -37,10 +37,27 @@ bool step_jellies(JellyfishScene& scene, const CreatureStep& step, SparkList& sp
   return true;
 }
 
+// The neon fish: their step, then the mascot calls the school to him.
+bool step_fish(FishSchool& school, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
+  const FishSounds heard = step_fish_school(school, step.dt_008, step.windows);
+  if (heard.feed) sounds.raise(SoundEvent::FishFeed);
+  if (heard.startle) sounds.raise(SoundEvent::FishStartled);
+  if (!step.interactive || !step.mascot.shown) return false;
+  const FishMascotCall call = fish_mascot_call(school, step.mascot.x, step.surface.taskbar_top, true);
+  if (!call.called) return false;
+  spark_burst_pair(sparks, call.x, call.y, school.scale);
+  sounds.raise(SoundEvent::FishFeed);
+  return true;
+}
+
 }  // namespace
 
 CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
-  return CreatureScenes{KoiPond(seeds.koi), JellyfishScene(seeds.jellyfish)};
+  CreatureScenes c;
+  c.koi = KoiPond(seeds.koi);
+  c.jellyfish = JellyfishScene(seeds.jellyfish);
+  c.fish = FishSchool(seeds.fish);
+  return c;
 }
 
 CreaturePopulation creature_population(const OptionValues& settings, bool on_battery) {
@@ -50,12 +67,14 @@ CreaturePopulation creature_population(const OptionValues& settings, bool on_bat
 void set_creature_populations(CreatureScenes& c, const CreaturePopulation& p) {
   c.koi.set_population(p.density, p.lily_pads, p.reduced);
   c.jellyfish.set_population(p.density, p.reduced);
+  c.fish.set_population(p.density, p.reduced);
 }
 
 void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSurface& s) {
   switch (chosen) {
     case AnimalKind::Koi: c.koi.resize_scene(s.width, s.height, s.scale); break;
     case AnimalKind::Jellyfish: c.jellyfish.resize_scene(s.width, s.height, s.scale); break;
+    case AnimalKind::NeonSchool: c.fish.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
     default: break;
   }
 }
@@ -66,12 +85,14 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
   switch (step.chosen) {
     case AnimalKind::Koi: c.koi.set_population(p.density, p.lily_pads, p.reduced); break;
     case AnimalKind::Jellyfish: c.jellyfish.set_population(p.density, p.reduced); break;
+    case AnimalKind::NeonSchool: c.fish.set_population(p.density, p.reduced); break;
     default: break;
   }
   fit_chosen_creatures(c, step.chosen, step.surface);
   switch (step.chosen) {
     case AnimalKind::Koi: out.mascot_hop = step_koi(c.koi, step, sparks, sounds); break;
     case AnimalKind::Jellyfish: out.mascot_hop = step_jellies(c.jellyfish, step, sparks, sounds); break;
+    case AnimalKind::NeonSchool: out.mascot_hop = step_fish(c.fish, step, sparks, sounds); break;
     default: break;
   }
   return out;
@@ -81,6 +102,7 @@ void creatures_pointer(CreatureScenes& c, AnimalKind chosen, const CreaturePoint
   switch (chosen) {
     case AnimalKind::Koi: koi_pointer(c.koi, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::Jellyfish: jellyfish_pointer(c.jellyfish, p.x, p.y, p.click, p.raw_dt); break;
+    case AnimalKind::NeonSchool: fish_pointer(c.fish, p.x, p.y, p.click, p.raw_dt); break;
     default: break;
   }
 }
@@ -89,6 +111,7 @@ void fill_creature_layer(FrameScene& f, const CreatureScenes& c, AnimalKind chos
   switch (chosen) {
     case AnimalKind::Koi: f.koi = &c.koi; break;
     case AnimalKind::Jellyfish: f.jellyfish = &c.jellyfish; break;
+    case AnimalKind::NeonSchool: f.fish_school = &c.fish; break;
     default: break;
   }
 }

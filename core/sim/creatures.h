@@ -12,6 +12,7 @@
 
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
+#include "core/sim/fish_school.h"
 #include "core/sim/jellyfish.h"
 #include "core/sim/koi_pond.h"
 
@@ -25,7 +26,8 @@ class SoundEventSet;
 struct CreatureScenes {
   KoiPond koi;
   JellyfishScene jellyfish;
-  // The songbirds, butterflies, kitten with frogs and neon fish school join here.
+  // The songbirds, butterflies and kitten with frogs join here.
+  FishSchool fish;
 };
 
 // Each record with its own generator.

@@ -141,15 +141,19 @@ TEST(CreatureFrames, ThePopulationFollowsTheSettingsEveryFrame) {
 }
 
 TEST(CreatureFrames, AStallAdvancesEachSceneByAtMostItsClamp) {
-  for (const auto& [kind, clamp] : {std::pair{AnimalKind::Koi, 0.08}, {AnimalKind::Jellyfish, 0.05}}) {
+  for (const auto& [kind, clamp] :
+       {std::pair{AnimalKind::Koi, 0.08}, {AnimalKind::Jellyfish, 0.05}, {AnimalKind::NeonSchool, 0.08}}) {
     AppState app = app_with(with_animals(kind), false);
     FakeAppHost host;
     frame(app, host);
     const CreatureScenes& c = app.scenes[0].creatures;
-    const double before = kind == AnimalKind::Koi ? c.koi.clock : c.jellyfish.clock;
+    auto clock = [&] {
+      return kind == AnimalKind::Koi ? c.koi.clock : kind == AnimalKind::Jellyfish ? c.jellyfish.clock : c.fish.clock;
+    };
+    const double before = clock();
     frame(app, host, 5 * kFreq);
-    const double after = kind == AnimalKind::Koi ? c.koi.clock : c.jellyfish.clock;
-    EXPECT_NEAR(after - before, clamp, 1e-6);
+    const double after = clock();
+    EXPECT_NEAR(after - before, clamp, 1e-6) << int(kind);
   }
 }
 
@@ -308,6 +312,87 @@ TEST(CreatureFrames, WindowsAreObstaclesOnlyAboveAllWindows) {
     } else {
       EXPECT_EQ(k.target_heading, 0);
     }
+  }
+}
+
+TEST(CreatureFrames, TheNeonSchoolSwimsAboveTheTaskbarAndEatsFromAClick) {
+  AppState app = app_with(with_animals(AnimalKind::NeonSchool));
+  FakeAppHost host;
+  for (int i = 0; i < 10; ++i) frame(app, host);
+  for (const MonitorScene& scene : app.scenes) {
+    const FishSchool& f = scene.creatures.fish;
+    EXPECT_EQ(f.fish.size(), 21u);
+    EXPECT_EQ(f.ground, kTaskbarTop);
+    EXPECT_NEAR(f.clock, 10.0 / 60, 1e-5);
+    EXPECT_TRUE(scene.creatures.koi.koi.empty());
+  }
+  ASSERT_FALSE(host.drawn.empty());
+  EXPECT_TRUE(host.drawn.back().fish_school);
+  EXPECT_FALSE(host.drawn.back().koi);
+
+  host.pointer = {true, 500, 400};
+  const FrameOutput out = frame(app, host);
+  EXPECT_EQ(app.scenes[0].creatures.fish.pellets.size(), 1u);
+  EXPECT_TRUE(app.scenes[1].creatures.fish.pellets.empty());
+  EXPECT_TRUE(out.sounds.raised(SoundEvent::FishFeed));
+
+  // Economy: fewer fish.
+  app.settings.style = VisualStyle::Economy;
+  frame(app, host);
+  EXPECT_EQ(app.scenes[0].creatures.fish.fish.size(), 10u);
+}
+
+TEST(CreatureFrames, AFastSweepStartlesTheSchool) {
+  AppState app = app_with(with_animals(AnimalKind::NeonSchool), false);
+  FakeAppHost host;
+  host.pointer = {false, 900, 500};
+  for (int i = 0; i < 60; ++i) frame(app, host);
+  NeonFish& n = app.scenes[0].creatures.fish.fish[0];
+  n.x = 960;
+  n.y = 500;
+  host.pointer.x += 40;  // 2,400 px/s
+  const FrameOutput out = frame(app, host);
+  EXPECT_TRUE(out.sounds.raised(SoundEvent::FishStartled));
+  EXPECT_FALSE(out.sounds.raised(SoundEvent::FishFeed));
+}
+
+TEST(CreatureFrames, TheMascotCallsTheSchoolAndHops) {
+  AppState app = app_with(with_animals(AnimalKind::NeonSchool));
+  FakeAppHost host;
+  frame(app, host);
+  mascot_walking_at(app, 960);
+  const std::size_t sparks = app.sparks.sparks.size();
+  const FrameOutput called = frame(app, host);
+  const FishSchool& f = app.scenes[0].creatures.fish;
+  EXPECT_TRUE(called.sounds.raised(SoundEvent::FishFeed));
+  EXPECT_EQ(f.mascot_cooldown, 2.6f);
+  EXPECT_GT(app.sparks.sparks.size(), sparks);
+  EXPECT_EQ(app.walk.vertical_speed, kCreatureHopSpeed);
+  EXPECT_NEAR(f.rings.back().x, 960, 5) << "where he walked to";
+  EXPECT_EQ(f.rings.back().y, kTaskbarTop - 44);
+  EXPECT_EQ(app.scenes[1].creatures.fish.mascot_cooldown, 0) << "he is not on the second monitor";
+
+  // Not while the creatures are not interactive.
+  OptionValues o = with_animals(AnimalKind::NeonSchool);
+  o.animals_interactive = false;
+  AppState calm = app_with(o, false);
+  frame(calm, host);
+  mascot_walking_at(calm, 960);
+  EXPECT_FALSE(frame(calm, host).sounds.raised(SoundEvent::FishFeed));
+  EXPECT_EQ(calm.scenes[0].creatures.fish.mascot_cooldown, 0);
+}
+
+TEST(CreatureFrames, WindowsPushTheSchoolOnlyAboveAllWindows) {
+  for (const LayerMode layer : {LayerMode::AboveAll, LayerMode::Desktop}) {
+    OptionValues o = with_animals(AnimalKind::NeonSchool);
+    o.animal_count = 2;
+    o.layer = layer == LayerMode::AboveAll ? ScreenLayer::AboveAll : ScreenLayer::Desktop;
+    AppState app = app_with(o, false);
+    app.scenes[0].layer.mode = layer;
+    FakeAppHost host;
+    host.windows = {{7, 900, 410, 120, 80, 0}};
+    frame(app, host);
+    EXPECT_EQ(app.scenes[0].creatures.fish.window_positions.size(), layer == LayerMode::AboveAll ? 1u : 0u);
   }
 }
 

@@ -33,6 +33,7 @@ struct DrawnFrame {
   bool wire_editor = false;     // the wire editor's layer was given
   bool koi = false;  // the creature records given to the drawing
   bool jellyfish = false;
+  bool fish_school = false;
 };
 
 class FakeAppHost : public AppHost {
@@ -89,6 +90,7 @@ class FakeAppHost : public AppHost {
                      f.ledges ? f.ledges->size() : 0, f.drips ? f.drips->size() : 0, f.mascot.hat, f.mascot.x,
                      f.sparks != nullptr, f.decorations != nullptr, f.decorations ? f.decorations->bulbs.size() : 0,
                      f.wire_editor != nullptr, f.koi != nullptr, f.jellyfish != nullptr});
+    drawn.back().fish_school = f.fish_school != nullptr;
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {

@@ -1,5 +1,5 @@
-// Snapshots of the koi pond and the jellyfish in both styles at 1280 x 720, after eight seconds of life
-// with two clicks (food and ripples for the koi, rings and sparks for the jellyfish), drawn on the
+// Snapshots of the koi pond, the jellyfish and the neon fish school in both styles at 1280 x 720, after eight seconds of life
+// with two clicks (food and ripples for the koi, rings and sparks for the jellyfish, pellets for the fish), drawn on the
 // software canvas without weather. Each is written into the build folder (build/native/snapshots) and
 // compared, shrunk to a quarter, with its reference in tests/data/snapshots.
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/draw/fish_drawing.h"
 #include "core/draw/jellyfish_drawing.h"
 #include "core/draw/koi_drawing.h"
 #include "native/snapshot.h"
@@ -32,16 +33,18 @@ constexpr Scene kScenes[] = {
     {AnimalKind::Koi, "carpas", VisualStyle::Economy, 4},
     {AnimalKind::Jellyfish, "aguas-vivas", VisualStyle::Realistic, 9},
     {AnimalKind::Jellyfish, "aguas-vivas", VisualStyle::Economy, 4},
+    {AnimalKind::NeonSchool, "cardume", VisualStyle::Realistic, 27},
+    {AnimalKind::NeonSchool, "cardume", VisualStyle::Economy, 13},
 };
 
-// Pixels mostly covered in a colour close to one of the scene's own.
-std::size_t pixels_near(const Surface& s, const Rgb& rgb) {
+// Pixels mostly covered (at least min_alpha of 255) in a colour close to one of the scene's own.
+std::size_t pixels_near(const Surface& s, const Rgb& rgb, int min_alpha = 200) {
   std::size_t n = 0;
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x) {
       const std::uint32_t p = s.at(x, y);
       const int a = int(p >> 24 & 255);
-      if (a < 200) continue;
+      if (a < min_alpha) continue;
       const float r = float(p >> 16 & 255) / float(a), g = float(p >> 8 & 255) / float(a), b = float(p & 255) / float(a);
       if (std::fabs(r - rgb.r) < 0.08f && std::fabs(g - rgb.g) < 0.08f && std::fabs(b - rgb.b) < 0.08f) ++n;
     }
@@ -69,6 +72,15 @@ TEST_P(CreatureSnapshots, MatchTheirReferences) {
   if (scene.kind == AnimalKind::Koi) {
     EXPECT_GT(pixels_near(shot->pixels, koi_colours(2).body), 200u) << "a gold koi";
     EXPECT_GT(pixels_near(shot->pixels, Rgb{0.19f, 0.48f, 0.26f}), 1000u) << "lily pads";
+  } else if (scene.kind == AnimalKind::NeonSchool) {
+    // Each fish in its halo, and the glowing pellet of the last click in a colour of the school.
+    std::size_t shown = 0;
+    for (int y = 0; y < shot->pixels.height(); ++y)
+      for (int x = 0; x < shot->pixels.width(); ++x) shown += (shot->pixels.at(x, y) >> 24) > 30 ? 1 : 0;
+    EXPECT_GT(shown, 100u * scene.creatures) << "fish with their halos";
+    std::size_t glowing = 0;
+    for (std::uint8_t c = 0; c < kSchoolColours; ++c) glowing += pixels_near(shot->pixels, school_palette(c).glow, 150);
+    EXPECT_GT(glowing, 40u) << "a pellet";
   } else {
     // Half-transparent everywhere: halos, bells and tentacles over the desktop.
     std::size_t glowing = 0;
