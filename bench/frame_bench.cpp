@@ -4,7 +4,8 @@
 // 6 ms. Both count heap allocations per frame in steady state: 0 for the frame code on a real back end
 // (the software run); the recording canvas itself allocates the point lists of its line records. Beside
 // them, every decoration of a snowy evening drawn alone on the software canvas at 1920 x 1080, and the
-// same as the storm for a koi pond, a jellyfish scene and a neon school of 15 with their effects at their caps.
+// same as the storm for a koi pond, a jellyfish scene, a songbird flock and a neon school of 15 with their
+// effects at their caps.
 #include <benchmark/benchmark.h>
 
 #include <type_traits>
@@ -139,13 +140,14 @@ BENCHMARK(BM_DrawDecorationsSoftware1080p)->Unit(benchmark::kMillisecond);
 const char* creature_label(std::int64_t kind) {
   switch (static_cast<AnimalKind>(kind)) {
     case AnimalKind::Koi: return "koi";
+    case AnimalKind::Songbirds: return "songbirds";
     case AnimalKind::NeonSchool: return "neon fish";
     default: return "jellyfish";
   }
 }
 
-// A creature scene of 15 after ten seconds with a click every second (food, ripples, rings and sparks at
-// their caps), on a monitor of that size without weather.
+// A creature scene of 15 after ten seconds with a click every second (food, ripples, rings, sparks or
+// seeds at their caps), on a monitor of that size without weather.
 struct Creatures {
   Creatures(AnimalKind kind, std::int32_t width, std::int32_t height) {
     settings.weather = WeatherKind::Off;
@@ -167,6 +169,11 @@ struct Creatures {
     step.surface = {float(width), float(height), float(monitor.taskbar_top), 1};
     step.dt_008 = step.dt_005 = 1.0f / 60;
     step.raw_dt = 1.0 / 60;
+    // Windows whose tops the perching creatures use.
+    for (int w = 0; w < 6; ++w)
+      windows.push_back({std::uint64_t(w + 1), float(w) * float(width) / 7, float(height) * (0.2f + 0.1f * float(w % 3)),
+                         float(width) / 5, float(height) / 3, 0});
+    step.windows = windows;
     for (int i = 0; i < 600; ++i) {
       const float x = float(width) * (0.2f + 0.06f * float(i % 10)), y = float(height) * 0.5f;
       creatures_pointer(c, kind, {x, y, i % 60 == 0, 1.0 / 60}, sparks);
@@ -179,10 +186,12 @@ struct Creatures {
     switch (settings.animals) {
       case AnimalKind::Koi: return c.koi.koi.size();
       case AnimalKind::NeonSchool: return c.fish.fish.size();
+      case AnimalKind::Songbirds: return c.songbirds.birds.size();
       default: return c.jellyfish.jellies.size();
     }
   }
   OptionValues settings;
+  std::vector<WindowRect> windows;
   std::vector<MonitorScene> scenes;
   FrameScene frame;
 };
@@ -206,7 +215,7 @@ void BM_BuildCreatureFrame4K(benchmark::State& state) {
   report(state, scene, canvas.drawn(), allocations, 0.5);
   state.SetLabel(creature_label(state.range(0)));
 }
-BENCHMARK(BM_BuildCreatureFrame4K)->Arg(1)->Arg(2)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildCreatureFrame4K)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 // Drawing it on the software canvas at 1920 x 1080, as the presentation without composition does.
 void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
@@ -222,7 +231,7 @@ void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
   report(state, scene, counting.drawn(), allocations, 6.0);
   state.SetLabel(creature_label(state.range(0)));
 }
-BENCHMARK(BM_DrawCreatureFrameSoftware1080p)->Arg(1)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCreatureFrameSoftware1080p)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velta

@@ -188,12 +188,14 @@ class SimFrame {
     return n;
   }
 
-  // The primary scene's creatures and their effects (ripples and pellets, or sparks and rings).
+  // The primary scene's creatures and their effects (ripples and pellets, sparks and rings, or seeds and
+  // notes).
   std::size_t creatures() const {
     const CreatureScenes& c = app_.scenes.front().creatures;
     switch (app_.settings.animals) {
       case AnimalKind::Koi: return c.koi.koi.size();
       case AnimalKind::NeonSchool: return c.fish.fish.size();
+      case AnimalKind::Songbirds: return c.songbirds.birds.size();
       default: return c.jellyfish.jellies.size();
     }
   }
@@ -203,6 +205,7 @@ class SimFrame {
       case AnimalKind::Koi: return c.koi.ripples.size() + c.koi.pellets.size();
       case AnimalKind::NeonSchool:
         return c.fish.pellets.size() + c.fish.rings.size() + c.fish.bubbles.size() + c.fish.sparkles.size();
+      case AnimalKind::Songbirds: return c.songbirds.seeds.size() + c.songbirds.notes.size();
       default: return c.jellyfish.sparks.size() + c.jellyfish.rings.size();
     }
   }
@@ -344,15 +347,23 @@ void BM_SimStorm4KWithNeonFish(benchmark::State& state) {
 }
 BENCHMARK(BM_SimStorm4KWithNeonFish)->Unit(benchmark::kMicrosecond);
 
+// The songbirds perch on the 24 windows' tops, which the storm's ledges share.
+void BM_SimStorm4KWithSongbirds(benchmark::State& state) {
+  Setup s;
+  s.animals = AnimalKind::Songbirds;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimStorm4KWithSongbirds)->Unit(benchmark::kMicrosecond);
+
 // The creature scenes alone, without weather or windows, for their own share of the frame.
 void BM_SimCreatures4K(benchmark::State& state) {
   Setup s;
   s.weather = WeatherKind::Off;
   s.windows = 6;
   s.animals = static_cast<AnimalKind>(state.range(0));
-  run(state, s, "for comparison: 1 koi, 2 jellyfish, 6 neon fish");
+  run(state, s, "for comparison: 1 koi, 2 jellyfish, 3 songbirds, 6 neon fish");
 }
-BENCHMARK(BM_SimCreatures4K)->Arg(1)->Arg(2)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimCreatures4K)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 void BM_SimLightRain1080p(benchmark::State& state) {
   Setup s;

@@ -224,6 +224,7 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   if (frame.koi) shot.creatures = frame.koi->koi.size();
   if (frame.jellyfish) shot.creatures = frame.jellyfish->jellies.size();
   if (frame.fish_school) shot.creatures = frame.fish_school->fish.size();
+  if (frame.songbirds) shot.creatures = frame.songbirds->birds.size();
   shot.backdrop_picture = resources.backdrop && resources.backdrop_index == frame.backdrop_index;
   shot.particles = scene.weather.sprites.size();
   shot.bolt = scene.weather.has_bolt;

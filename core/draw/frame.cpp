@@ -8,6 +8,7 @@
 #include "core/draw/fish_drawing.h"
 #include "core/draw/jellyfish_drawing.h"
 #include "core/draw/koi_drawing.h"
+#include "core/draw/songbird_drawing.h"
 #include "core/draw/mascot_drawing.h"
 #include "core/draw/mascot_tint.h"
 #include "core/draw/palettes.h"
@@ -258,9 +259,10 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
   if (!r.sprites.empty()) held = canvas.draw_sprites(r.particle_atlas.bitmap, r.sprites);
   // 7.
   draw_lightning(canvas, f);
-  // 8. Creatures under the weather: koi pond, jellyfish, then the songbirds (they join with their drawing).
+  // 8. Creatures under the weather: koi pond, jellyfish, songbirds.
   if (f.koi && settings.animals == AnimalKind::Koi) draw_koi_pond(canvas, *f.koi, f.particle_opacity);
   if (f.jellyfish && settings.animals == AnimalKind::Jellyfish) draw_jellyfish(canvas, *f.jellyfish, f.particle_opacity);
+  if (f.songbirds && settings.animals == AnimalKind::Songbirds) draw_songbirds(canvas, *f.songbirds, f.particle_opacity);
   // 9., 10.
   draw_leaves(canvas, f);
   draw_shooting_stars(canvas, f);

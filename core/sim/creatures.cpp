@@ -50,6 +50,20 @@ bool step_fish(FishSchool& school, const CreatureStep& step, SparkList& sparks, 
   return true;
 }
 
+// The songbirds: their step (on window tops only while windows are given and rest mode is off), then the
+// nearest bird greets the mascot.
+bool step_birds(BirdFlock& flock, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
+  const BirdSounds heard = step_songbirds(flock, step.dt_005, step.rest ? std::span<const WindowRect>{} : step.windows);
+  if (heard.song) sounds.raise(SoundEvent::SongbirdSings);
+  if (heard.alarm) sounds.raise(SoundEvent::SongbirdsFlee);
+  if (!step.interactive || !step.mascot.shown) return false;
+  const BirdGreeting greeting = songbirds_greet_mascot(flock, step.mascot.x, step.surface.taskbar_top);
+  if (!greeting.greeted) return false;
+  spark_burst_pair(sparks, greeting.x, greeting.y, flock.scale);
+  sounds.raise(SoundEvent::SongbirdSings);
+  return true;
+}
+
 }  // namespace
 
 CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
@@ -57,6 +71,7 @@ CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
   c.koi = KoiPond(seeds.koi);
   c.jellyfish = JellyfishScene(seeds.jellyfish);
   c.fish = FishSchool(seeds.fish);
+  c.songbirds = BirdFlock(seeds.birds);
   return c;
 }
 
@@ -68,6 +83,7 @@ void set_creature_populations(CreatureScenes& c, const CreaturePopulation& p) {
   c.koi.set_population(p.density, p.lily_pads, p.reduced);
   c.jellyfish.set_population(p.density, p.reduced);
   c.fish.set_population(p.density, p.reduced);
+  c.songbirds.set_population(p.density, p.reduced);
 }
 
 void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSurface& s) {
@@ -75,6 +91,7 @@ void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSu
     case AnimalKind::Koi: c.koi.resize_scene(s.width, s.height, s.scale); break;
     case AnimalKind::Jellyfish: c.jellyfish.resize_scene(s.width, s.height, s.scale); break;
     case AnimalKind::NeonSchool: c.fish.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
+    case AnimalKind::Songbirds: c.songbirds.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
     default: break;
   }
 }
@@ -86,6 +103,7 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
     case AnimalKind::Koi: c.koi.set_population(p.density, p.lily_pads, p.reduced); break;
     case AnimalKind::Jellyfish: c.jellyfish.set_population(p.density, p.reduced); break;
     case AnimalKind::NeonSchool: c.fish.set_population(p.density, p.reduced); break;
+    case AnimalKind::Songbirds: c.songbirds.set_population(p.density, p.reduced); break;
     default: break;
   }
   fit_chosen_creatures(c, step.chosen, step.surface);
@@ -93,6 +111,7 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
     case AnimalKind::Koi: out.mascot_hop = step_koi(c.koi, step, sparks, sounds); break;
     case AnimalKind::Jellyfish: out.mascot_hop = step_jellies(c.jellyfish, step, sparks, sounds); break;
     case AnimalKind::NeonSchool: out.mascot_hop = step_fish(c.fish, step, sparks, sounds); break;
+    case AnimalKind::Songbirds: out.mascot_hop = step_birds(c.songbirds, step, sparks, sounds); break;
     default: break;
   }
   return out;
@@ -103,6 +122,7 @@ void creatures_pointer(CreatureScenes& c, AnimalKind chosen, const CreaturePoint
     case AnimalKind::Koi: koi_pointer(c.koi, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::Jellyfish: jellyfish_pointer(c.jellyfish, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::NeonSchool: fish_pointer(c.fish, p.x, p.y, p.click, p.raw_dt); break;
+    case AnimalKind::Songbirds: songbirds_pointer(c.songbirds, p.x, p.y, p.click, p.raw_dt); break;
     default: break;
   }
 }
@@ -112,6 +132,7 @@ void fill_creature_layer(FrameScene& f, const CreatureScenes& c, AnimalKind chos
     case AnimalKind::Koi: f.koi = &c.koi; break;
     case AnimalKind::Jellyfish: f.jellyfish = &c.jellyfish; break;
     case AnimalKind::NeonSchool: f.fish_school = &c.fish; break;
+    case AnimalKind::Songbirds: f.songbirds = &c.songbirds; break;
     default: break;
   }
 }

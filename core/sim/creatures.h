@@ -15,6 +15,7 @@
 #include "core/sim/fish_school.h"
 #include "core/sim/jellyfish.h"
 #include "core/sim/koi_pond.h"
+#include "core/sim/songbirds.h"
 
 namespace velta {
 
@@ -26,8 +27,9 @@ class SoundEventSet;
 struct CreatureScenes {
   KoiPond koi;
   JellyfishScene jellyfish;
-  // The songbirds, butterflies and kitten with frogs join here.
   FishSchool fish;
+  BirdFlock songbirds;
+  // The butterflies and the kitten with frogs join here.
 };
 
 // Each record with its own generator.
@@ -76,6 +78,7 @@ struct CreatureStep {
   // (the caller gives none in the desktop layer), perches for the creatures that use them.
   std::span<const WindowRect> windows;
   bool interactive = true;  // animais.interativo
+  bool rest = false;        // rest mode is on: the perching creatures see no windows
   CreatureMascot mascot;
 };
 

@@ -104,6 +104,7 @@ void step_scene_creatures(AppState& app, MonitorScene& scene, bool is_primary, c
   step.raw_dt = steps.dt;
   if (scene.layer.mode == LayerMode::AboveAll) step.windows = scene.window_rects;
   step.interactive = settings.animals_interactive;
+  step.rest = app.rest.active;
   if (is_primary && app.walk.state != kMascotHidden)
     step.mascot = {true, app.walk.phase != kPhaseCycle, app.walk.x};
   if (step_creatures(scene.creatures, step, app.sparks, sounds).mascot_hop) tobbo_hop(app.walk, kCreatureHopSpeed);

@@ -142,13 +142,19 @@ TEST(CreatureFrames, ThePopulationFollowsTheSettingsEveryFrame) {
 
 TEST(CreatureFrames, AStallAdvancesEachSceneByAtMostItsClamp) {
   for (const auto& [kind, clamp] :
-       {std::pair{AnimalKind::Koi, 0.08}, {AnimalKind::Jellyfish, 0.05}, {AnimalKind::NeonSchool, 0.08}}) {
+       {std::pair{AnimalKind::Koi, 0.08}, {AnimalKind::Jellyfish, 0.05}, {AnimalKind::NeonSchool, 0.08},
+        {AnimalKind::Songbirds, 0.05}}) {
     AppState app = app_with(with_animals(kind), false);
     FakeAppHost host;
     frame(app, host);
     const CreatureScenes& c = app.scenes[0].creatures;
-    auto clock = [&] {
-      return kind == AnimalKind::Koi ? c.koi.clock : kind == AnimalKind::Jellyfish ? c.jellyfish.clock : c.fish.clock;
+    const auto clock = [&] {
+      switch (kind) {
+        case AnimalKind::Koi: return c.koi.clock;
+        case AnimalKind::Jellyfish: return c.jellyfish.clock;
+        case AnimalKind::NeonSchool: return double(c.fish.clock);
+        default: return double(c.songbirds.clock);
+      }
     };
     const double before = clock();
     frame(app, host, 5 * kFreq);
@@ -394,6 +400,69 @@ TEST(CreatureFrames, WindowsPushTheSchoolOnlyAboveAllWindows) {
     frame(app, host);
     EXPECT_EQ(app.scenes[0].creatures.fish.window_positions.size(), layer == LayerMode::AboveAll ? 1u : 0u);
   }
+}
+
+TEST(CreatureFrames, SongbirdsPerchOnWindowsAboveAllWindowsAndOnTheGroundOtherwise) {
+  struct Case {
+    LayerMode layer;
+    bool rest;
+    bool on_windows;
+  };
+  for (const Case c : {Case{LayerMode::AboveAll, false, true}, Case{LayerMode::Desktop, false, false},
+                       Case{LayerMode::AboveAll, true, false}}) {
+    OptionValues o = with_animals(AnimalKind::Songbirds);
+    o.animal_count = 15;
+    o.layer = c.layer == LayerMode::AboveAll ? ScreenLayer::AboveAll : ScreenLayer::Desktop;
+    AppState app = app_with(o, false);
+    app.scenes[0].layer.mode = c.layer;
+    app.rest.active = c.rest;
+    FakeAppHost host;
+    host.windows = {{7, 200, 300, 1500, 500, 0}};
+    for (int i = 0; i < 900; ++i) frame(app, host);
+    const BirdFlock& flock = app.scenes[0].creatures.songbirds;
+    EXPECT_EQ(flock.birds.size(), 15u);
+    EXPECT_EQ(flock.ground, kTaskbarTop);
+    const bool any_on_window = std::any_of(flock.birds.begin(), flock.birds.end(), [](const Songbird& b) {
+      return b.has_perch && b.perch_surface == 7;
+    });
+    EXPECT_EQ(any_on_window, c.on_windows) << int(c.layer) << c.rest;
+  }
+}
+
+TEST(CreatureFrames, SongbirdsAreDrawnAndTheirSoundsSentOnce) {
+  OptionValues o = with_animals(AnimalKind::Songbirds);
+  AppState app = app_with(o);
+  FakeAppHost host;
+  frame(app, host);
+  EXPECT_TRUE(host.drawn.back().songbirds);
+  EXPECT_FALSE(host.drawn.back().koi);
+  for (MonitorScene& scene : app.scenes) scene.creatures.songbirds.song_flag = true;
+  const FrameOutput out = frame(app, host);
+  EXPECT_TRUE(out.sounds.raised(SoundEvent::SongbirdSings));
+  EXPECT_FALSE(out.sounds.raised(SoundEvent::SongbirdsFlee));
+  // A click on the primary monitor drops seeds there only.
+  host.pointer = {true, 700, 500};
+  frame(app, host);
+  EXPECT_EQ(app.scenes[0].creatures.songbirds.seeds.size(), 3u);
+  EXPECT_TRUE(app.scenes[1].creatures.songbirds.seeds.empty());
+}
+
+TEST(CreatureFrames, ABirdGreetsTheMascotAndHeHops) {
+  AppState app = app_with(with_animals(AnimalKind::Songbirds), false);
+  FakeAppHost host;
+  frame(app, host);
+  mascot_walking_at(app, 960);
+  BirdFlock& flock = app.scenes[0].creatures.songbirds;
+  for (Songbird& b : flock.birds) b.x = 100;
+  flock.birds[0].x = 1000;
+  flock.birds[0].y = kTaskbarTop - 40;
+  const std::size_t sparks = app.sparks.sparks.size();
+  const FrameOutput greeted = frame(app, host);
+  EXPECT_TRUE(greeted.sounds.raised(SoundEvent::SongbirdSings));
+  EXPECT_EQ(flock.mascot_cooldown, 3.2f);
+  EXPECT_GT(app.sparks.sparks.size(), sparks);
+  EXPECT_EQ(app.walk.vertical_speed, kCreatureHopSpeed);
+  EXPECT_TRUE(frame(app, host).sounds.raised(SoundEvent::SongbirdSings)) << "once more in the next frame";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct DrawnFrame {
   bool koi = false;  // the creature records given to the drawing
   bool jellyfish = false;
   bool fish_school = false;
+  bool songbirds = false;
 };
 
 class FakeAppHost : public AppHost {
@@ -91,6 +92,7 @@ class FakeAppHost : public AppHost {
                      f.sparks != nullptr, f.decorations != nullptr, f.decorations ? f.decorations->bulbs.size() : 0,
                      f.wire_editor != nullptr, f.koi != nullptr, f.jellyfish != nullptr});
     drawn.back().fish_school = f.fish_school != nullptr;
+    drawn.back().songbirds = f.songbirds != nullptr;
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/draw/fish_drawing.h"
 #include "core/draw/jellyfish_drawing.h"
 #include "core/draw/koi_drawing.h"
+#include "core/draw/songbird_drawing.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
 
@@ -35,7 +37,12 @@ constexpr Scene kScenes[] = {
     {AnimalKind::Jellyfish, "aguas-vivas", VisualStyle::Economy, 4},
     {AnimalKind::NeonSchool, "cardume", VisualStyle::Realistic, 27},
     {AnimalKind::NeonSchool, "cardume", VisualStyle::Economy, 13},
+    {AnimalKind::Songbirds, "passaros", VisualStyle::Realistic, 9},
+    {AnimalKind::Songbirds, "passaros", VisualStyle::Economy, 4},
 };
+
+// Two overlapping windows whose tops the perching creatures use.
+const std::vector<WindowRect> kWindows = {{1, 160, 220, 520, 360, 0}, {2, 560, 140, 560, 420, 0}};
 
 // Pixels mostly covered (at least min_alpha of 255) in a colour close to one of the scene's own.
 std::size_t pixels_near(const Surface& s, const Rgb& rgb, int min_alpha = 200) {
@@ -64,6 +71,11 @@ TEST_P(CreatureSnapshots, MatchTheirReferences) {
   request.height = kHeight;
   request.frames = 8 * 60;
   request.clicks = {{180, 420, 300}, {440, 880, 420}};
+  if (scene.kind == AnimalKind::Songbirds) {
+    request.settings.layer = ScreenLayer::AboveAll;
+    request.windows = kWindows;
+    request.clicks = {{180, 420, 200}, {400, 880, 120}};
+  }
   const Result<Snapshot> shot = render_snapshot(request);
   ASSERT_TRUE(shot) << shot.error().what;
   EXPECT_EQ(shot->creatures, scene.creatures);
@@ -81,6 +93,15 @@ TEST_P(CreatureSnapshots, MatchTheirReferences) {
     std::size_t glowing = 0;
     for (std::uint8_t c = 0; c < kSchoolColours; ++c) glowing += pixels_near(shot->pixels, school_palette(c).glow, 150);
     EXPECT_GT(glowing, 40u) << "a pellet";
+  } else if (scene.kind == AnimalKind::Songbirds) {
+    // The birds' plumage, and some of them on the window tops.
+    std::size_t plumage = 0;
+    for (std::uint8_t c = 0; c < kBirdColours; ++c) plumage += pixels_near(shot->pixels, songbird_colours(c).body);
+    EXPECT_GT(plumage, 25u * scene.creatures) << "the birds' bodies";
+    std::size_t on_tops = 0;
+    for (int x = 160; x < 1120; ++x)
+      for (int y : {130, 135, 210, 215}) on_tops += (shot->pixels.at(x, y) >> 24) > 200 ? 1 : 0;
+    EXPECT_GT(on_tops, 20u) << "birds perched on the window tops";
   } else {
     // Half-transparent everywhere: halos, bells and tentacles over the desktop.
     std::size_t glowing = 0;
