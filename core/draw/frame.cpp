@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/draw/butterfly_drawing.h"
 #include "core/draw/decorations_drawing.h"
 #include "core/draw/draw_status.h"
 #include "core/draw/fish_drawing.h"
@@ -286,7 +287,9 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
     draw_fish_school(canvas, *f.fish_school, f.particle_opacity);
   // 17. The mascot and his hat.
   draw_mascot(canvas, r.mascot_atlas, f.mascot);
-  // 18. Butterflies, kitten and frogs (they join with their drawing).
+  if (f.butterflies && settings.animals == AnimalKind::Butterflies)
+    draw_butterflies(canvas, *f.butterflies, f.particle_opacity);
+  // 18. Butterflies; the kitten and frogs join with their drawing.
   // 19. Sparks and snowballs.
   if (f.sparks || f.snowballs) {
     draw_pointer_effects(canvas, f.sparks ? std::span<const Spark>(*f.sparks) : std::span<const Spark>(),

@@ -64,6 +64,20 @@ bool step_birds(BirdFlock& flock, const CreatureStep& step, SparkList& sparks, S
   return true;
 }
 
+// The butterflies: their step (perching as the songbirds do), then the nearest one flies to the mascot.
+bool step_flutter(ButterflyScene& scene, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
+  const ButterflySounds heard =
+      step_butterflies(scene, step.dt_005, step.rest ? std::span<const WindowRect>{} : step.windows);
+  if (heard.alarm) sounds.raise(SoundEvent::ButterfliesFlee);
+  if (heard.visit) sounds.raise(SoundEvent::Blossom);
+  if (!step.interactive || !step.mascot.shown) return false;
+  const ButterflyVisit visit = butterflies_visit_mascot(scene, step.mascot.x, step.surface.taskbar_top);
+  if (!visit.visited) return false;
+  spark_burst_pair(sparks, visit.x, visit.y, scene.scale);
+  sounds.raise(SoundEvent::Blossom);
+  return true;
+}
+
 }  // namespace
 
 CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
@@ -72,6 +86,7 @@ CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
   c.jellyfish = JellyfishScene(seeds.jellyfish);
   c.fish = FishSchool(seeds.fish);
   c.songbirds = BirdFlock(seeds.birds);
+  c.butterflies = ButterflyScene(seeds.butterflies);
   return c;
 }
 
@@ -84,6 +99,7 @@ void set_creature_populations(CreatureScenes& c, const CreaturePopulation& p) {
   c.jellyfish.set_population(p.density, p.reduced);
   c.fish.set_population(p.density, p.reduced);
   c.songbirds.set_population(p.density, p.reduced);
+  c.butterflies.set_population(p.density, p.reduced);
 }
 
 void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSurface& s) {
@@ -92,6 +108,7 @@ void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSu
     case AnimalKind::Jellyfish: c.jellyfish.resize_scene(s.width, s.height, s.scale); break;
     case AnimalKind::NeonSchool: c.fish.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
     case AnimalKind::Songbirds: c.songbirds.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
+    case AnimalKind::Butterflies: c.butterflies.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
     default: break;
   }
 }
@@ -104,6 +121,7 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
     case AnimalKind::Jellyfish: c.jellyfish.set_population(p.density, p.reduced); break;
     case AnimalKind::NeonSchool: c.fish.set_population(p.density, p.reduced); break;
     case AnimalKind::Songbirds: c.songbirds.set_population(p.density, p.reduced); break;
+    case AnimalKind::Butterflies: c.butterflies.set_population(p.density, p.reduced); break;
     default: break;
   }
   fit_chosen_creatures(c, step.chosen, step.surface);
@@ -112,6 +130,7 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
     case AnimalKind::Jellyfish: out.mascot_hop = step_jellies(c.jellyfish, step, sparks, sounds); break;
     case AnimalKind::NeonSchool: out.mascot_hop = step_fish(c.fish, step, sparks, sounds); break;
     case AnimalKind::Songbirds: out.mascot_hop = step_birds(c.songbirds, step, sparks, sounds); break;
+    case AnimalKind::Butterflies: out.mascot_hop = step_flutter(c.butterflies, step, sparks, sounds); break;
     default: break;
   }
   return out;
@@ -123,6 +142,7 @@ void creatures_pointer(CreatureScenes& c, AnimalKind chosen, const CreaturePoint
     case AnimalKind::Jellyfish: jellyfish_pointer(c.jellyfish, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::NeonSchool: fish_pointer(c.fish, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::Songbirds: songbirds_pointer(c.songbirds, p.x, p.y, p.click, p.raw_dt); break;
+    case AnimalKind::Butterflies: butterflies_pointer(c.butterflies, p.x, p.y, p.click, p.raw_dt); break;
     default: break;
   }
 }
@@ -133,6 +153,7 @@ void fill_creature_layer(FrameScene& f, const CreatureScenes& c, AnimalKind chos
     case AnimalKind::Jellyfish: f.jellyfish = &c.jellyfish; break;
     case AnimalKind::NeonSchool: f.fish_school = &c.fish; break;
     case AnimalKind::Songbirds: f.songbirds = &c.songbirds; break;
+    case AnimalKind::Butterflies: f.butterflies = &c.butterflies; break;
     default: break;
   }
 }

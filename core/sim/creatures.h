@@ -13,6 +13,7 @@
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
 #include "core/sim/fish_school.h"
+#include "core/sim/butterflies.h"
 #include "core/sim/jellyfish.h"
 #include "core/sim/koi_pond.h"
 #include "core/sim/songbirds.h"
@@ -29,7 +30,8 @@ struct CreatureScenes {
   JellyfishScene jellyfish;
   FishSchool fish;
   BirdFlock songbirds;
-  // The butterflies and the kitten with frogs join here.
+  ButterflyScene butterflies;
+  // The kitten with frogs joins here.
 };
 
 // Each record with its own generator.

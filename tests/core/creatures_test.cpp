@@ -143,7 +143,8 @@ TEST(CreatureFrames, ThePopulationFollowsTheSettingsEveryFrame) {
 TEST(CreatureFrames, AStallAdvancesEachSceneByAtMostItsClamp) {
   for (const auto& [kind, clamp] :
        {std::pair{AnimalKind::Koi, 0.08}, {AnimalKind::Jellyfish, 0.05}, {AnimalKind::NeonSchool, 0.08},
-        {AnimalKind::Songbirds, 0.05}}) {
+        {AnimalKind::Songbirds, 0.05},
+        {AnimalKind::Butterflies, 0.05}}) {
     AppState app = app_with(with_animals(kind), false);
     FakeAppHost host;
     frame(app, host);
@@ -153,7 +154,8 @@ TEST(CreatureFrames, AStallAdvancesEachSceneByAtMostItsClamp) {
         case AnimalKind::Koi: return c.koi.clock;
         case AnimalKind::Jellyfish: return c.jellyfish.clock;
         case AnimalKind::NeonSchool: return double(c.fish.clock);
-        default: return double(c.songbirds.clock);
+        case AnimalKind::Songbirds: return double(c.songbirds.clock);
+        default: return double(c.butterflies.clock);
       }
     };
     const double before = clock();
@@ -463,6 +465,35 @@ TEST(CreatureFrames, ABirdGreetsTheMascotAndHeHops) {
   EXPECT_GT(app.sparks.sparks.size(), sparks);
   EXPECT_EQ(app.walk.vertical_speed, kCreatureHopSpeed);
   EXPECT_TRUE(frame(app, host).sounds.raised(SoundEvent::SongbirdSings)) << "once more in the next frame";
+}
+
+TEST(CreatureFrames, ButterfliesVisitBlossomsAndTheMascotAndTheirSoundsAreSent) {
+  AppState app = app_with(with_animals(AnimalKind::Butterflies));
+  FakeAppHost host;
+  frame(app, host);
+  EXPECT_TRUE(host.drawn.back().butterflies);
+  EXPECT_FALSE(host.drawn.back().songbirds);
+  EXPECT_EQ(app.scenes[0].creatures.butterflies.butterflies.size(), 7u);
+  EXPECT_EQ(app.scenes[0].creatures.butterflies.ground, kTaskbarTop);
+  // A click drops a blossom on the primary monitor, with its sound.
+  host.pointer = {true, 700, 500};
+  EXPECT_TRUE(frame(app, host).sounds.raised(SoundEvent::Blossom));
+  EXPECT_EQ(app.scenes[0].creatures.butterflies.blossoms.size(), 1u);
+  EXPECT_TRUE(app.scenes[1].creatures.butterflies.blossoms.empty());
+
+  // The nearest one flies to the mascot, who hops.
+  AppState visit = app_with(with_animals(AnimalKind::Butterflies), false);
+  frame(visit, host);
+  mascot_walking_at(visit, 960);
+  ButterflyScene& scene = visit.scenes[0].creatures.butterflies;
+  for (Butterfly& b : scene.butterflies) b.x = 100;
+  scene.butterflies[0].x = 1000;
+  scene.butterflies[0].y = kTaskbarTop - 80;
+  const std::size_t sparks = visit.sparks.sparks.size();
+  EXPECT_TRUE(frame(visit, host).sounds.raised(SoundEvent::Blossom));
+  EXPECT_EQ(scene.mascot_cooldown, 3.8f);
+  EXPECT_GT(visit.sparks.sparks.size(), sparks);
+  EXPECT_EQ(visit.walk.vertical_speed, kCreatureHopSpeed);
 }
 
 }  // namespace

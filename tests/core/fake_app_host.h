@@ -35,6 +35,7 @@ struct DrawnFrame {
   bool jellyfish = false;
   bool fish_school = false;
   bool songbirds = false;
+  bool butterflies = false;
 };
 
 class FakeAppHost : public AppHost {
@@ -93,6 +94,7 @@ class FakeAppHost : public AppHost {
                      f.wire_editor != nullptr, f.koi != nullptr, f.jellyfish != nullptr});
     drawn.back().fish_school = f.fish_school != nullptr;
     drawn.back().songbirds = f.songbirds != nullptr;
+    drawn.back().butterflies = f.butterflies != nullptr;
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {

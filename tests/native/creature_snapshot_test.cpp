@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/draw/fish_drawing.h"
+#include "core/draw/butterfly_drawing.h"
 #include "core/draw/jellyfish_drawing.h"
 #include "core/draw/koi_drawing.h"
 #include "core/draw/songbird_drawing.h"
@@ -39,6 +40,8 @@ constexpr Scene kScenes[] = {
     {AnimalKind::NeonSchool, "cardume", VisualStyle::Economy, 13},
     {AnimalKind::Songbirds, "passaros", VisualStyle::Realistic, 9},
     {AnimalKind::Songbirds, "passaros", VisualStyle::Economy, 4},
+    {AnimalKind::Butterflies, "borboletas", VisualStyle::Realistic, 9},
+    {AnimalKind::Butterflies, "borboletas", VisualStyle::Economy, 4},
 };
 
 // Two overlapping windows whose tops the perching creatures use.
@@ -71,7 +74,7 @@ TEST_P(CreatureSnapshots, MatchTheirReferences) {
   request.height = kHeight;
   request.frames = 8 * 60;
   request.clicks = {{180, 420, 300}, {440, 880, 420}};
-  if (scene.kind == AnimalKind::Songbirds) {
+  if (scene.kind == AnimalKind::Songbirds || scene.kind == AnimalKind::Butterflies) {
     request.settings.layer = ScreenLayer::AboveAll;
     request.windows = kWindows;
     request.clicks = {{180, 420, 200}, {400, 880, 120}};
@@ -102,6 +105,13 @@ TEST_P(CreatureSnapshots, MatchTheirReferences) {
     for (int x = 160; x < 1120; ++x)
       for (int y : {130, 135, 210, 215}) on_tops += (shot->pixels.at(x, y) >> 24) > 200 ? 1 : 0;
     EXPECT_GT(on_tops, 20u) << "birds perched on the window tops";
+  } else if (scene.kind == AnimalKind::Butterflies) {
+    // Their wings, the blossoms' petals.
+    std::size_t wings = 0, petals = 0;
+    for (std::uint8_t k = 0; k < kButterflyKinds; ++k) wings += pixels_near(shot->pixels, butterfly_colours(k).a);
+    for (std::uint8_t k = 0; k < kBlossomKinds; ++k) petals += pixels_near(shot->pixels, blossom_petal_colour(k));
+    EXPECT_GT(wings, 20u * scene.creatures) << "the wings";
+    EXPECT_GT(petals, 20u) << "the blossoms";
   } else {
     // Half-transparent everywhere: halos, bells and tentacles over the desktop.
     std::size_t glowing = 0;
