@@ -52,12 +52,17 @@ struct Paint {
 // every line unless a drawing says otherwise); `plain`: flat caps and mitred joins (limit 10).
 enum class LineStyle : std::uint8_t { round, plain };
 
-// Text drawn centred (both ways) in a box, in the first family the machine has of "Segoe UI",
-// "Tahoma", "Arial", "Liberation Sans", "DejaVu Sans"; normal style and stretch; words wrap at the
-// box width. The size is in pixels before the transform.
+// Where text sits in its box along one axis: centred, or at the box's start (left, top).
+enum class TextAnchor : std::uint8_t { centre, start };
+
+// Text drawn in a box (centred both ways unless anchored at its start), in the first family the
+// machine has of "Segoe UI", "Tahoma", "Arial", "Liberation Sans", "DejaVu Sans"; normal style and
+// stretch; words wrap at the box width. The size is in pixels before the transform.
 struct TextStyle {
   float size = 16;
   std::uint16_t weight = 400;
+  TextAnchor horizontal = TextAnchor::centre;
+  TextAnchor vertical = TextAnchor::centre;
 
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
@@ -187,7 +192,7 @@ class Canvas {
 
   // Whether text of this style can be drawn (a font and, on Windows, DirectWrite are there).
   virtual bool has_text(const TextStyle& style) const noexcept = 0;
-  // UTF-8 text centred in `box`; an empty text draws nothing.
+  // UTF-8 text placed in `box` as the style anchors it; an empty text draws nothing.
   virtual void draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept = 0;
 };
 

@@ -601,22 +601,24 @@ void SoftwareCanvas::draw_text(std::string_view utf8, const TextStyle& style, co
   if (!font_->metrics(px, style.weight, metrics)) return;
   const Premul c = premul(colour);
   const Point centre = transform_.apply({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+  const Point corner = transform_.apply({box.left, box.top});
+  const bool lead = style.horizontal == TextAnchor::start;
   const float max_width = std::fabs(box.width()) * g;
   // Text is placed in whole pixels: far away (or NaN) it cannot show.
-  if (!(std::fabs(centre.x) < 1e6f && std::fabs(centre.y) < 1e6f)) return;
+  if (!(std::fabs(centre.x) < 1e6f && std::fabs(centre.y) < 1e6f && std::fabs(corner.x) < 1e6f && std::fabs(corner.y) < 1e6f)) return;
   try {
     const auto lines = wrap_lines(utf8, max_width, [&](std::string_view s) {
       float advance = 0;
       return font_->measure(s, px, style.weight, advance) ? advance : 0.0f;
     });
     const float line_height = metrics.line_height();
-    const float top = centre.y - line_height * float(lines.size()) / 2;
+    const float top = style.vertical == TextAnchor::start ? corner.y : centre.y - line_height * float(lines.size()) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].empty() || !font_->render(lines[i], px, style.weight, mask_)) continue;
       if (mask_.coverage.size() < std::size_t(mask_.width) * std::size_t(mask_.height)) continue;
       const float baseline = top + line_height * float(i) + metrics.line_gap / 2 + metrics.ascent;
       if (!(std::fabs(baseline) < 2e6f) || !(std::fabs(mask_.advance) < 2e6f)) continue;
-      const int ox = int(std::lround(centre.x - mask_.advance / 2)) - mask_.origin_x;
+      const int ox = int(std::lround(lead ? corner.x : centre.x - mask_.advance / 2)) - mask_.origin_x;
       const int oy = int(std::lround(baseline)) - mask_.origin_y;
       for (int my = 0; my < mask_.height; ++my) {
         const int y = oy + my;

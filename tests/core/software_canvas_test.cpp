@@ -571,6 +571,33 @@ TEST(SoftwareCanvas, TextIsCentredAndWrappedInItsBox) {
   EXPECT_EQ(n.alpha_sum() + nofont.alpha_sum(), 0);
 }
 
+TEST(SoftwareCanvas, TextAnchoredAtItsStartSitsInTheBoxCorner) {
+  BoxFont font;
+  // "abcd" at 10 px (20 x 7 block, line box 10 high with the baseline 8 down) from the box's top left.
+  Fixture f(100, 60, &font);
+  f.canvas().draw_text("abcd", {10, 400, TextAnchor::start, TextAnchor::start}, {10, 5, 90, 55}, kWhite);
+  EXPECT_EQ(f.alpha(10, 6), 255u);
+  EXPECT_EQ(f.alpha(29, 12), 255u);
+  EXPECT_EQ(f.alpha(9, 6), 0u);
+  EXPECT_EQ(f.alpha(30, 6), 0u);
+  EXPECT_EQ(f.alpha(10, 13), 0u);
+  EXPECT_NEAR(f.alpha_sum(), 20 * 7, 0.5);
+  // Leading but centred vertically; wrapped lines all start at the left edge.
+  Fixture w(100, 60, &font);
+  w.canvas().draw_text("abcd efgh", {10, 400, TextAnchor::start, TextAnchor::centre}, {10, 0, 40, 60}, kWhite);
+  EXPECT_EQ(w.alpha(10, 24), 255u);
+  EXPECT_EQ(w.alpha(10, 34), 255u);
+  EXPECT_EQ(w.alpha(9, 24), 0u);
+  EXPECT_NEAR(w.alpha_sum(), 2 * 20 * 7, 0.5);
+  // The transform moves the corner too.
+  Fixture s(100, 60, &font);
+  s.canvas().set_transform(Transform::scale(2, 2, {0, 0}));
+  s.canvas().draw_text("ab", {10, 400, TextAnchor::start, TextAnchor::start}, {5, 5, 45, 25}, kWhite);
+  EXPECT_EQ(s.alpha(10, 12), 255u);
+  EXPECT_EQ(s.alpha(9, 12), 0u);
+  EXPECT_NEAR(s.alpha_sum(), 20 * 14, 0.5);
+}
+
 TEST(GaussianBlur, SpreadsAlphaWithoutLosingIt) {
   // A 5 x 5 white square: its alpha moves outward but its sum stays (up to rounding of the tails).
   Surface s(41, 41);

@@ -392,6 +392,10 @@ IDWriteTextFormat* D2DCanvas::format_for(const TextStyle& style) const noexcept 
     if (f.style == style) return f.format.Get();
   ComPtr<IDWriteTextFormat> format =
       create_centered_text_format(dwrite_.Get(), DWRITE_FONT_WEIGHT(style.weight), style.size, family_.c_str());
+  if (format) {
+    if (style.horizontal == TextAnchor::start) (void)format->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
+    if (style.vertical == TextAnchor::start) (void)format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
+  }
   try {
     if (formats_.size() >= kMaxFormats) formats_.erase(formats_.begin());
     formats_.push_back({style, format});

@@ -1,0 +1,56 @@
+#pragma once
+// The welcome tour's pages drawn on a canvas in DIPs of the 820 x 620 page, and the list of clickable
+// buttons built while drawing. The window scales the canvas to its DPI; snapshots draw at scale 1.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/draw/canvas.h"
+#include "core/draw/picture_decoder.h"
+#include "core/onboarding/tour.h"
+#include "core/sim/atlas.h"
+
+namespace velta {
+
+inline constexpr std::size_t kTourBackdropCount = 12;
+
+// The embedded picture of backdrop 0..11 (the built-in wallpapers in `wallpaper` order 2..13).
+std::string_view tour_backdrop_file(std::size_t index);
+// The backdrops page `page` shows.
+std::vector<std::uint8_t> tour_page_backdrops(std::uint64_t page);
+
+// The pictures of the tour, decoded at most once each and only when a page first needs them. A backdrop
+// is kept at two sizes so that cards and thumbnails are drawn from a picture near their size.
+struct TourPictures {
+  Image icon;
+  Image atlas;
+  std::array<Image, kTourBackdropCount> backdrops;
+  std::array<Image, kTourBackdropCount> thumbnails;
+  std::array<bool, kTourBackdropCount> tried{};
+  bool tried_icons = false;
+
+  // Decodes what the page needs and does not have yet; a picture that fails stays absent (the
+  // placeholder fill is drawn instead) and is not tried again.
+  void load_for_page(std::uint64_t page, Canvas& canvas, PictureDecoder& decoder);
+};
+
+// Premultiplied pixels shrunk by a whole factor, each pixel the mean of its block.
+Surface shrink_pixels(ConstPixels pixels, int factor);
+
+struct TourPaintInput {
+  OnboardingChoices choices;
+  OnboardingAction hovered;
+  std::uint32_t tick = 0;
+  const AtlasDescription* atlas = nullptr;  // the mascot's cells; without it he is not drawn
+};
+
+// Draws the current page under `base` (DIPs to target pixels) and rebuilds `buttons`: the title bar's
+// first, then the page body's, then the footer's.
+void paint_onboarding_page(Canvas& canvas, const Transform& base, const TourPaintInput& input,
+                           const TourPictures& pictures, std::vector<OnboardingButton>& buttons);
+
+// The mascot cell the page animations show for an animation at this tick.
+std::uint16_t tour_mascot_cell(const AtlasDescription& atlas, AnimationKind kind, std::uint32_t tick);
+
+}  // namespace velta
