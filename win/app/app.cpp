@@ -34,6 +34,7 @@
 #include "win/janela/janela.h"
 #include "win/overlay/overlay_window.h"
 #include "win/net/update_check.h"
+#include "win/onboarding/onboarding.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
@@ -52,10 +53,7 @@ constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
 // The roles whose windows live in their own modules.
 int run_settings_window_role() { return run_settings_window(); }
 
-int run_welcome_tour_role() {
-  // TODO(welcome tour): return run_onboarding_window();
-  return 0;
-}
+int run_welcome_tour_role() { return run_onboarding_window(); }
 
 // What start-up made and shutdown takes apart again, whichever step the process ends at.
 class Resources {
