@@ -21,7 +21,7 @@ winpath() {
 # Runs the animation process on the file until its control window is up (the settings are loaded by then),
 # closes it and gives its exit code.
 velta() {
-  "$VELTA_WINE" "$VELTA_EXE" --config "$(winpath "$1")" &
+  "$VELTA_WINE" "$VELTA_EXE" --config "$(winpath "$1")" --sem-onboarding &
   local pid=$!
   if "$VELTA_WINE" "$VELTA_BUILD_DIR/tests/blackbox/tools/velta_probe.exe" wait VeltaControle 20000; then
     "$VELTA_WINE" "$VELTA_BUILD_DIR/tests/blackbox/tools/velta_probe.exe" post VeltaControle WM_CLOSE

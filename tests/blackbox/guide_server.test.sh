@@ -39,7 +39,7 @@ status_of() { printf '%s' "$1" | head -1 | tr -d '\r'; }
 header_of() { printf '%s' "$1" | tr -d '\r' | sed -n "s/^$2: //p" | head -1; }
 body_of() { printf '%s' "$1" | awk 'body { print; next } /^\r?$/ { body = 1 }'; }
 
-start_velta --config "$(win_path "$config")"
+start_velta --config "$(win_path "$config")" --sem-onboarding
 if ! probe wait VeltaControle 20000; then
   fail "no control window appeared"
   wait_exit "$VELTA_PID" 1

@@ -158,7 +158,7 @@ check_mode area-de-trabalho 0x080800a0 0
 # Nothing moving: the frame timer is cancelled; only the periodic timers wake the process. Measured and
 # written to the figures, not judged here.
 write_config idle desligado
-start_velta --config "$(win_path "$work/idle/config.toml")"
+start_velta --config "$(win_path "$work/idle/config.toml")" --sem-onboarding
 if probe wait VeltaOverlay 20000; then
   sleep 3
   # Wine runs the program in the process it was started as.

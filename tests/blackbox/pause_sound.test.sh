@@ -84,7 +84,7 @@ expect_silent() {
 log_lines() { if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi; }
 
 start_on_config() {
-  start_velta --config "$(win_path "$config")"
+  start_velta --config "$(win_path "$config")" --sem-onboarding
   probe wait VeltaControle 20000
 }
 stop_velta() {

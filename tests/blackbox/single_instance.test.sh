@@ -83,7 +83,7 @@ probe post VeltaControle WM_CLOSE >/dev/null
 wait_exit "$standin_pid" 10
 standin_pid=
 expect_eq "stand-in closed" 0 "$EXIT_CODE"
-start_velta
+start_velta --sem-onboarding
 first_pid=$VELTA_PID
 if probe wait VeltaControle 20000; then
   second_start "real process, no mode" ""

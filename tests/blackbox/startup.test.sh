@@ -9,7 +9,7 @@ config="$work/Pasta com espaço/config.toml"
 config_win=$(win_path "$config")
 
 # A first start writes the default settings file, byte for byte.
-start_velta --config "$config_win"
+start_velta --config "$config_win" --sem-onboarding
 if probe wait VeltaControle 20000; then
   if wait_file "$config" 10; then
     if cmp -s "$config" "$VELTA_SOURCE_DIR/tests/data/settings/default_config.toml"; then
@@ -41,7 +41,7 @@ fi
 
 # A second start on the same file keeps it as it is and ends with WM_QUIT's code.
 printf '# meu\n[clima]\ntipo = "neve"\n' >"$config"
-start_velta --config "$config_win" --clima outono
+start_velta --config "$config_win" --clima outono --sem-onboarding
 if probe wait VeltaControle 20000; then
   probe quit VeltaControle 5 >/dev/null
   wait_exit "$VELTA_PID" 20

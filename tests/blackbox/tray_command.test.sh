@@ -27,7 +27,7 @@ user_config() {
 
 # Runs velta.exe on the file; true once its control window is up.
 start_on_config() {
-  start_velta --config "$config_win"
+  start_velta --config "$config_win" --sem-onboarding
   probe wait VeltaControle 20000
 }
 
