@@ -4,8 +4,8 @@
 // 6 ms. Both count heap allocations per frame in steady state: 0 for the frame code on a real back end
 // (the software run); the recording canvas itself allocates the point lists of its line records. Beside
 // them, every decoration of a snowy evening drawn alone on the software canvas at 1920 x 1080, and the
-// same as the storm for a koi pond, a jellyfish scene, a songbird flock, butterflies and a neon school of
-// 15 with their effects at their caps.
+// same as the storm for a koi pond, a jellyfish scene, a songbird flock, butterflies, a neon school and a
+// kitten scene of 15 with their effects at their caps.
 #include <benchmark/benchmark.h>
 
 #include <type_traits>
@@ -143,6 +143,7 @@ const char* creature_label(std::int64_t kind) {
     case AnimalKind::Songbirds: return "songbirds";
     case AnimalKind::Butterflies: return "butterflies";
     case AnimalKind::NeonSchool: return "neon fish";
+    case AnimalKind::Kitten: return "kitten";
     default: return "jellyfish";
   }
 }
@@ -189,6 +190,7 @@ struct Creatures {
       case AnimalKind::NeonSchool: return c.fish.fish.size();
       case AnimalKind::Songbirds: return c.songbirds.birds.size();
       case AnimalKind::Butterflies: return c.butterflies.butterflies.size();
+      case AnimalKind::Kitten: return c.kitten.kittens.size() + c.kitten.frogs.size();
       default: return c.jellyfish.jellies.size();
     }
   }
@@ -217,7 +219,7 @@ void BM_BuildCreatureFrame4K(benchmark::State& state) {
   report(state, scene, canvas.drawn(), allocations, 0.5);
   state.SetLabel(creature_label(state.range(0)));
 }
-BENCHMARK(BM_BuildCreatureFrame4K)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildCreatureFrame4K)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 // Drawing it on the software canvas at 1920 x 1080, as the presentation without composition does.
 void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
@@ -233,7 +235,7 @@ void BM_DrawCreatureFrameSoftware1080p(benchmark::State& state) {
   report(state, scene, counting.drawn(), allocations, 6.0);
   state.SetLabel(creature_label(state.range(0)));
 }
-BENCHMARK(BM_DrawCreatureFrameSoftware1080p)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCreatureFrameSoftware1080p)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velta

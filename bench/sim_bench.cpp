@@ -197,6 +197,7 @@ class SimFrame {
       case AnimalKind::NeonSchool: return c.fish.fish.size();
       case AnimalKind::Songbirds: return c.songbirds.birds.size();
       case AnimalKind::Butterflies: return c.butterflies.butterflies.size();
+      case AnimalKind::Kitten: return c.kitten.kittens.size() + c.kitten.frogs.size();
       default: return c.jellyfish.jellies.size();
     }
   }
@@ -208,6 +209,8 @@ class SimFrame {
         return c.fish.pellets.size() + c.fish.rings.size() + c.fish.bubbles.size() + c.fish.sparkles.size();
       case AnimalKind::Songbirds: return c.songbirds.seeds.size() + c.songbirds.notes.size();
       case AnimalKind::Butterflies: return c.butterflies.dust.size() + c.butterflies.blossoms.size();
+      case AnimalKind::Kitten:
+        return c.kitten.glowflies.size() + c.kitten.yarn.size() + c.kitten.rings.size() + c.kitten.marks.size();
       default: return c.jellyfish.sparks.size() + c.jellyfish.rings.size();
     }
   }
@@ -364,15 +367,23 @@ void BM_SimStorm4KWithButterflies(benchmark::State& state) {
 }
 BENCHMARK(BM_SimStorm4KWithButterflies)->Unit(benchmark::kMicrosecond);
 
+// Three kittens and twelve frogs, the kittens perching on the 24 windows.
+void BM_SimStorm4KWithKitten(benchmark::State& state) {
+  Setup s;
+  s.animals = AnimalKind::Kitten;
+  run(state, s, "budget 0.3 ms, 0 allocations");
+}
+BENCHMARK(BM_SimStorm4KWithKitten)->Unit(benchmark::kMicrosecond);
+
 // The creature scenes alone, without weather or windows, for their own share of the frame.
 void BM_SimCreatures4K(benchmark::State& state) {
   Setup s;
   s.weather = WeatherKind::Off;
   s.windows = 6;
   s.animals = static_cast<AnimalKind>(state.range(0));
-  run(state, s, "for comparison: 1 koi, 2 jellyfish, 3 songbirds, 4 butterflies, 6 neon fish");
+  run(state, s, "for comparison: 1 koi, 2 jellyfish, 3 songbirds, 4 butterflies, 5 kitten, 6 neon fish");
 }
-BENCHMARK(BM_SimCreatures4K)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimCreatures4K)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 void BM_SimLightRain1080p(benchmark::State& state) {
   Setup s;

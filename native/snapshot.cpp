@@ -226,6 +226,7 @@ Result<Snapshot> render_snapshot(const SnapshotRequest& q) {
   if (frame.fish_school) shot.creatures = frame.fish_school->fish.size();
   if (frame.songbirds) shot.creatures = frame.songbirds->birds.size();
   if (frame.butterflies) shot.creatures = frame.butterflies->butterflies.size();
+  if (frame.kitten) shot.creatures = frame.kitten->kittens.size() + frame.kitten->frogs.size();
   shot.backdrop_picture = resources.backdrop && resources.backdrop_index == frame.backdrop_index;
   shot.particles = scene.weather.sprites.size();
   shot.bolt = scene.weather.has_bolt;

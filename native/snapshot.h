@@ -77,7 +77,7 @@ struct Snapshot {
   std::size_t bulbs = 0;          // fairy-light bulbs drawn
   std::size_t wire_segments = 0;
   std::uint8_t set_piece = 2;     // 2 none, 1 the snowman, 0 set pieces without him
-  std::size_t creatures = 0;      // koi, jellyfish, fish, songbirds or butterflies drawn
+  std::size_t creatures = 0;      // koi, jellyfish, fish, songbirds, butterflies, or kittens and frogs drawn
   bool backdrop_picture = false;  // rest mode's backdrop is the picture (not the palette's gradient)
 };
 

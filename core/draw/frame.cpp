@@ -8,6 +8,7 @@
 #include "core/draw/draw_status.h"
 #include "core/draw/fish_drawing.h"
 #include "core/draw/jellyfish_drawing.h"
+#include "core/draw/kitten_drawing.h"
 #include "core/draw/koi_drawing.h"
 #include "core/draw/songbird_drawing.h"
 #include "core/draw/mascot_drawing.h"
@@ -287,9 +288,10 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
     draw_fish_school(canvas, *f.fish_school, f.particle_opacity);
   // 17. The mascot and his hat.
   draw_mascot(canvas, r.mascot_atlas, f.mascot);
+  // 18. Butterflies, the kitten and the frogs.
   if (f.butterflies && settings.animals == AnimalKind::Butterflies)
     draw_butterflies(canvas, *f.butterflies, f.particle_opacity);
-  // 18. Butterflies; the kitten and frogs join with their drawing.
+  if (f.kitten && settings.animals == AnimalKind::Kitten) draw_kitten_scene(canvas, *f.kitten, f.particle_opacity);
   // 19. Sparks and snowballs.
   if (f.sparks || f.snowballs) {
     draw_pointer_effects(canvas, f.sparks ? std::span<const Spark>(*f.sparks) : std::span<const Spark>(),

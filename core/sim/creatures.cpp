@@ -78,12 +78,27 @@ bool step_flutter(ButterflyScene& scene, const CreatureStep& step, SparkList& sp
   return true;
 }
 
+// The kitten and the frogs: their step, then the mascot calls the ones near him.
+bool step_kitten(KittenScene& scene, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
+  const KittenSounds heard = step_kitten_scene(scene, step.dt_008, step.rest ? std::span<const WindowRect>{} : step.windows);
+  if (heard.meow) sounds.raise(SoundEvent::KittenMeow);
+  if (heard.purr) sounds.raise(SoundEvent::KittenPurr);
+  if (heard.frog) sounds.raise(SoundEvent::FrogCroak);
+  if (!step.interactive || !step.mascot.shown) return false;
+  const KittenMascotCall call = kitten_mascot_call(scene, step.mascot.x, step.surface.taskbar_top);
+  if (!call.called) return false;
+  spark_burst_pair(sparks, call.x, call.y, scene.scale);
+  sounds.raise(SoundEvent::KittenMeow);
+  return true;
+}
+
 }  // namespace
 
 CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
   CreatureScenes c;
   c.koi = KoiPond(seeds.koi);
   c.jellyfish = JellyfishScene(seeds.jellyfish);
+  c.kitten = KittenScene(seeds.kitten);
   c.fish = FishSchool(seeds.fish);
   c.songbirds = BirdFlock(seeds.birds);
   c.butterflies = ButterflyScene(seeds.butterflies);
@@ -97,6 +112,7 @@ CreaturePopulation creature_population(const OptionValues& settings, bool on_bat
 void set_creature_populations(CreatureScenes& c, const CreaturePopulation& p) {
   c.koi.set_population(p.density, p.lily_pads, p.reduced);
   c.jellyfish.set_population(p.density, p.reduced);
+  c.kitten.set_population(p.density, p.lily_pads, p.reduced);
   c.fish.set_population(p.density, p.reduced);
   c.songbirds.set_population(p.density, p.reduced);
   c.butterflies.set_population(p.density, p.reduced);
@@ -106,6 +122,7 @@ void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSu
   switch (chosen) {
     case AnimalKind::Koi: c.koi.resize_scene(s.width, s.height, s.scale); break;
     case AnimalKind::Jellyfish: c.jellyfish.resize_scene(s.width, s.height, s.scale); break;
+    case AnimalKind::Kitten: c.kitten.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
     case AnimalKind::NeonSchool: c.fish.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
     case AnimalKind::Songbirds: c.songbirds.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
     case AnimalKind::Butterflies: c.butterflies.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
@@ -119,6 +136,7 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
   switch (step.chosen) {
     case AnimalKind::Koi: c.koi.set_population(p.density, p.lily_pads, p.reduced); break;
     case AnimalKind::Jellyfish: c.jellyfish.set_population(p.density, p.reduced); break;
+    case AnimalKind::Kitten: c.kitten.set_population(p.density, p.lily_pads, p.reduced); break;
     case AnimalKind::NeonSchool: c.fish.set_population(p.density, p.reduced); break;
     case AnimalKind::Songbirds: c.songbirds.set_population(p.density, p.reduced); break;
     case AnimalKind::Butterflies: c.butterflies.set_population(p.density, p.reduced); break;
@@ -128,6 +146,7 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
   switch (step.chosen) {
     case AnimalKind::Koi: out.mascot_hop = step_koi(c.koi, step, sparks, sounds); break;
     case AnimalKind::Jellyfish: out.mascot_hop = step_jellies(c.jellyfish, step, sparks, sounds); break;
+    case AnimalKind::Kitten: out.mascot_hop = step_kitten(c.kitten, step, sparks, sounds); break;
     case AnimalKind::NeonSchool: out.mascot_hop = step_fish(c.fish, step, sparks, sounds); break;
     case AnimalKind::Songbirds: out.mascot_hop = step_birds(c.songbirds, step, sparks, sounds); break;
     case AnimalKind::Butterflies: out.mascot_hop = step_flutter(c.butterflies, step, sparks, sounds); break;
@@ -140,6 +159,7 @@ void creatures_pointer(CreatureScenes& c, AnimalKind chosen, const CreaturePoint
   switch (chosen) {
     case AnimalKind::Koi: koi_pointer(c.koi, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::Jellyfish: jellyfish_pointer(c.jellyfish, p.x, p.y, p.click, p.raw_dt); break;
+    case AnimalKind::Kitten: kitten_pointer(c.kitten, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::NeonSchool: fish_pointer(c.fish, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::Songbirds: songbirds_pointer(c.songbirds, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::Butterflies: butterflies_pointer(c.butterflies, p.x, p.y, p.click, p.raw_dt); break;
@@ -151,6 +171,7 @@ void fill_creature_layer(FrameScene& f, const CreatureScenes& c, AnimalKind chos
   switch (chosen) {
     case AnimalKind::Koi: f.koi = &c.koi; break;
     case AnimalKind::Jellyfish: f.jellyfish = &c.jellyfish; break;
+    case AnimalKind::Kitten: f.kitten = &c.kitten; break;
     case AnimalKind::NeonSchool: f.fish_school = &c.fish; break;
     case AnimalKind::Songbirds: f.songbirds = &c.songbirds; break;
     case AnimalKind::Butterflies: f.butterflies = &c.butterflies; break;

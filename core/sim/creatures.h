@@ -15,6 +15,7 @@
 #include "core/sim/fish_school.h"
 #include "core/sim/butterflies.h"
 #include "core/sim/jellyfish.h"
+#include "core/sim/kitten_scene.h"
 #include "core/sim/koi_pond.h"
 #include "core/sim/songbirds.h"
 
@@ -28,10 +29,10 @@ class SoundEventSet;
 struct CreatureScenes {
   KoiPond koi;
   JellyfishScene jellyfish;
+  KittenScene kitten;
   FishSchool fish;
   BirdFlock songbirds;
   ButterflyScene butterflies;
-  // The kitten with frogs joins here.
 };
 
 // Each record with its own generator.

@@ -496,5 +496,45 @@ TEST(CreatureFrames, ButterfliesVisitBlossomsAndTheMascotAndTheirSoundsAreSent) 
   EXPECT_EQ(visit.walk.vertical_speed, kCreatureHopSpeed);
 }
 
+TEST(CreatureFrames, TheKittensWalkTheTaskbarAndAClickThrowsYarn) {
+  AppState app = app_with(with_animals(AnimalKind::Kitten));
+  FakeAppHost host;
+  for (int i = 0; i < 10; ++i) frame(app, host);
+  for (const MonitorScene& scene : app.scenes) {
+    const KittenScene& k = scene.creatures.kitten;
+    EXPECT_EQ(k.kittens.size(), 2u);
+    EXPECT_EQ(k.frogs.size(), 5u);
+    EXPECT_EQ(k.ground, kTaskbarTop);
+    EXPECT_EQ(k.pads.size(), 6u);
+  }
+  ASSERT_FALSE(host.drawn.empty());
+  EXPECT_TRUE(host.drawn.back().kitten);
+  EXPECT_FALSE(host.drawn.back().fish_school);
+
+  host.pointer = {true, 500, 400};
+  const FrameOutput out = frame(app, host);
+  EXPECT_EQ(app.scenes[0].creatures.kitten.yarn.size(), 1u);
+  EXPECT_TRUE(app.scenes[1].creatures.kitten.yarn.empty());
+  EXPECT_TRUE(out.sounds.raised(SoundEvent::KittenMeow));
+
+  // Lily pads off: the frogs sit on the taskbar.
+  app.settings.lily_pads = false;
+  frame(app, host);
+  EXPECT_TRUE(app.scenes[0].creatures.kitten.pads.empty());
+}
+
+TEST(CreatureFrames, TheMascotCallsAKittenAndHops) {
+  AppState app = app_with(with_animals(AnimalKind::Kitten), false);
+  FakeAppHost host;
+  frame(app, host);
+  mascot_walking_at(app, 960);
+  KittenScene& k = app.scenes[0].creatures.kitten;
+  k.kittens[0].x = 900;
+  const FrameOutput called = frame(app, host);
+  EXPECT_TRUE(called.sounds.raised(SoundEvent::KittenMeow));
+  EXPECT_EQ(k.mascot_cooldown, 2.4f);
+  EXPECT_EQ(app.walk.vertical_speed, kCreatureHopSpeed);
+}
+
 }  // namespace
 }  // namespace velta

@@ -36,6 +36,7 @@ struct DrawnFrame {
   bool fish_school = false;
   bool songbirds = false;
   bool butterflies = false;
+  bool kitten = false;
 };
 
 class FakeAppHost : public AppHost {
@@ -95,6 +96,7 @@ class FakeAppHost : public AppHost {
     drawn.back().fish_school = f.fish_school != nullptr;
     drawn.back().songbirds = f.songbirds != nullptr;
     drawn.back().butterflies = f.butterflies != nullptr;
+    drawn.back().kitten = f.kitten != nullptr;
     return draw_result ? draw_result(scene.monitor) : Status::ok();
   }
   Status present_blank_frame(MonitorScene& scene) override {

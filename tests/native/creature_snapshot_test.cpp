@@ -1,5 +1,5 @@
-// Snapshots of the koi pond, the jellyfish and the neon fish school in both styles at 1280 x 720, after eight seconds of life
-// with two clicks (food and ripples for the koi, rings and sparks for the jellyfish, pellets for the fish), drawn on the
+// Snapshots of the koi pond, the jellyfish, the neon fish school and the kitten scene in both styles at 1280 x 720, after eight seconds of life
+// with two clicks (food and ripples for the koi, rings and sparks for the jellyfish, pellets for the fish, yarn for the kittens), drawn on the
 // software canvas without weather. Each is written into the build folder (build/native/snapshots) and
 // compared, shrunk to a quarter, with its reference in tests/data/snapshots.
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
@@ -13,6 +13,7 @@
 #include "core/draw/fish_drawing.h"
 #include "core/draw/butterfly_drawing.h"
 #include "core/draw/jellyfish_drawing.h"
+#include "core/draw/kitten_drawing.h"
 #include "core/draw/koi_drawing.h"
 #include "core/draw/songbird_drawing.h"
 #include "native/snapshot.h"
@@ -42,6 +43,8 @@ constexpr Scene kScenes[] = {
     {AnimalKind::Songbirds, "passaros", VisualStyle::Economy, 4},
     {AnimalKind::Butterflies, "borboletas", VisualStyle::Realistic, 9},
     {AnimalKind::Butterflies, "borboletas", VisualStyle::Economy, 4},
+    {AnimalKind::Kitten, "gatinho", VisualStyle::Realistic, 9},
+    {AnimalKind::Kitten, "gatinho", VisualStyle::Economy, 4},
 };
 
 // Two overlapping windows whose tops the perching creatures use.
@@ -87,6 +90,9 @@ TEST_P(CreatureSnapshots, MatchTheirReferences) {
   if (scene.kind == AnimalKind::Koi) {
     EXPECT_GT(pixels_near(shot->pixels, koi_colours(2).body), 200u) << "a gold koi";
     EXPECT_GT(pixels_near(shot->pixels, Rgb{0.19f, 0.48f, 0.26f}), 1000u) << "lily pads";
+  } else if (scene.kind == AnimalKind::Kitten) {
+    EXPECT_GT(pixels_near(shot->pixels, kitten_coat(0).fur), 30u) << "the ginger kitten";
+    EXPECT_GT(pixels_near(shot->pixels, Rgb{0.20f, 0.50f, 0.27f}, 150), 500u) << "lily pads";
   } else if (scene.kind == AnimalKind::NeonSchool) {
     // Each fish in its halo, and the glowing pellet of the last click in a colour of the school.
     std::size_t shown = 0;
