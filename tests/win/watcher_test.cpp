@@ -219,8 +219,12 @@ class OtherProgram : public ::testing::Test {
     ASSERT_TRUE(CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &child))
         << GetLastError();
     const ULONGLONG until = GetTickCount64() + 20000;
-    while (!(window = FindWindowW(L"VeltaTestFrontWindow", L"Jogo de Teste")) && GetTickCount64() < until) Sleep(50);
+    // The window exists before the child shows it; only a shown window describes an open program.
+    while (!((window = FindWindowW(L"VeltaTestFrontWindow", L"Jogo de Teste")) && IsWindowVisible(window)) &&
+           GetTickCount64() < until)
+      Sleep(50);
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(IsWindowVisible(window));
   }
   void TearDown() override {
     if (child.hProcess) {
