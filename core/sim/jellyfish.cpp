@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "core/sim/population.h"
+
 namespace velta {
 namespace {
 
@@ -109,8 +111,7 @@ JellyfishScene::JellyfishScene(std::uint64_t seed) : rng(seed) {
 }
 
 void JellyfishScene::set_population(std::uint8_t density, bool reduced_style) {
-  const std::uint64_t n = std::clamp<std::uint64_t>(density, 2, kMaxJellies);
-  const std::uint64_t wanted = reduced_style ? std::max<std::uint64_t>(n / 2, 2) : n;
+  const std::uint64_t wanted = wanted_population(density, kMaxJellies, reduced_style);
   if (wanted == target && reduced_style == reduced) return;
   target = wanted;
   reduced = reduced_style;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "core/sim/population.h"
+
 namespace velta {
 namespace {
 
@@ -314,8 +316,7 @@ BirdFlock::BirdFlock(std::uint64_t seed) : rng(seed) {
 }
 
 void BirdFlock::set_population(std::uint8_t density, bool reduced_style) {
-  const std::uint64_t n = std::clamp<std::uint64_t>(density, 2, kMaxBirds);
-  const std::uint64_t wanted = reduced_style ? std::max<std::uint64_t>(n / 2, 2) : n;
+  const std::uint64_t wanted = wanted_population(density, kMaxBirds, reduced_style);
   if (wanted == target && reduced_style == reduced) return;
   target = wanted;
   reduced = reduced_style;
