@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/app/run_state.h"
+#include "core/sim/pile.h"
 
 namespace velta {
 
@@ -61,11 +62,11 @@ SceneActivity scene_activity(const AppState& app, const MonitorScene& scene) {
   a.pile_melting = scene.pile.melting;
   a.pile_footprint = scene.pile.footprint.kind != 255;
   a.pile_shrinking = scene.pile.clearing;
-  // TODO(window surfaces): falling_pieces from the two falling-piece lists.
+  // Shed lumps and drips still falling from window tops (shed flakes and leaves are live particles).
+  a.falling_pieces = !scene.surfaces.drips.empty();
   a.pile_filled = scene.pile.fill > 0 && scene.pile.kind != kPileNone;
-  // TODO(taskbar pile): pile_kind_kept = pile_kind_for(settings) is not none; until then a filled pile
-  // counts as kept and stays on screen without frames.
-  a.pile_kind_kept = true;
+  // A pile the settings no longer build must melt, with frames, until it is gone.
+  a.pile_kind_kept = pile_kind_for(app.settings).kind != kPileNone;
   return a;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/app/loop.h"
+#include "core/sim/pile.h"
 
 namespace velta {
 namespace {
@@ -229,7 +230,15 @@ TEST(Activity, ReadFromTheProcessState) {
   app.scenes[1].pile.footprint.kind = 255;
   app.scenes[1].pile.fill = 0.5f;
   app.scenes[1].pile.kind = kPileSnow;
+  app.settings.weather = WeatherKind::Snow;
+  ASSERT_EQ(pile_kind_for(app.settings).kind, kPileSnow);
   EXPECT_FALSE(frames_needed(app, quiet));  // a kept pile stays without frames
+  app.settings.weather = WeatherKind::Off;
+  EXPECT_TRUE(frames_needed(app, quiet));  // one the settings no longer build melts with frames
+  app.settings.weather = WeatherKind::Snow;
+  app.scenes[1].surfaces.drips.push_back({});
+  EXPECT_TRUE(frames_needed(app, quiet));  // a lump still falling from a window top
+  app.scenes[1].surfaces.drips.clear();
   app.scenes[1].weather.sprites.push_back({});
   EXPECT_TRUE(frames_needed(app, quiet));
   app.scenes[1].weather.sprites.clear();

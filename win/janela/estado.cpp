@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/app/wallpaper.h"
 #include "core/guide/guide_page.h"
 #include "core/guide/guide_state.h"
 #include "core/guide/update.h"
@@ -22,6 +23,7 @@
 #include "core/text/translate.h"
 #include "win/app/control.h"
 #include "win/app/processes.h"
+#include "win/app/wallpaper_win.h"
 #include "win/guide/guide_server.h"
 #include "win/janela/janela.h"
 #include "win/platform/logon_entry.h"
@@ -250,13 +252,14 @@ std::uint64_t WinSettingsHost::now_ms() {
 
 void WinSettingsHost::set_start_with_system(bool on) { (void)velta::set_start_with_system(on); }
 
-std::uint8_t WinSettingsHost::wallpaper_picture(const OptionValues&) {
-  // TODO(wallpaper): the built-in picture the settings select; until then only the choice itself counts.
-  return 255;
+std::uint8_t WinSettingsHost::wallpaper_picture(const OptionValues& values) {
+  return wallpaper_index_for_scene(values);
 }
 
-void WinSettingsHost::apply_wallpapers(const OptionValues&) {
-  // TODO(wallpaper): apply_wallpapers with a fresh wallpaper state.
+void WinSettingsHost::apply_wallpapers(const OptionValues& values) {
+  // No animation process runs to do it: a fresh state, so the desktop's own wallpaper is backed up first.
+  WallpaperState state;
+  apply_system_wallpapers(state, values);
 }
 
 void WinSettingsHost::follow_language_setting() { velta::follow_language_setting(window_); }
