@@ -75,7 +75,7 @@ TEST(FramePiles, SnowPileFillsOverFramesAndStopsWhileFrozen) {
   EXPECT_GT(d.scene().pile.fill, fill) << "a covered monitor piles on when the setting is off";
 }
 
-// From nothing to full at the specified rate; the frame it is full the mascot comes to clear it, and when
+// From nothing to full at the snow's fill rate; the frame it is full the mascot comes to clear it, and when
 // he has crossed the pile starts again from nothing.
 TEST(FramePiles, FullSnowPileBringsTheMascotAtOnce) {
   Driver d(snow());

@@ -136,7 +136,7 @@ TEST(PileShape, NoiseIsSmoothedWithinRangeAndRedrawnOnReset) {
   EXPECT_NE(pile.noise, before);
 }
 
-TEST(PileStep, SnowFillsAtTheSpecifiedRate) {
+TEST(PileStep, SnowFillsAtItsRate) {
   struct Case {
     OptionValues settings;
     float seconds;

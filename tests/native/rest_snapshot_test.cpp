@@ -10,10 +10,9 @@
 #include <string>
 
 #include "core/draw/rest_texts.h"
-#include "core/platform/fs.h"
 #include "native/png_file.h"
 #include "native/snapshot.h"
-#include "tests/support/testing.h"
+#include "tests/native/snapshot_reference.h"
 
 namespace velta {
 namespace {
@@ -48,49 +47,8 @@ int bright_pixels(const Surface& s, int left, int top, int right, int bottom, un
   return n;
 }
 
-struct Difference {
-  double ink = 0;
-  double far_fraction = 0;
-};
-
-Difference compare(const Surface& a, const Surface& b) {
-  Difference d;
-  double ta[4] = {0, 0, 0, 0}, tb[4] = {0, 0, 0, 0};
-  std::uint64_t far = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      int worst = 0;
-      for (int c = 0; c < 4; ++c) {
-        const int va = int(a.at(x, y) >> (8 * c) & 255), vb = int(b.at(x, y) >> (8 * c) & 255);
-        ta[c] += va;
-        tb[c] += vb;
-        worst = std::max(worst, std::abs(va - vb));
-      }
-      if (worst > 6) ++far;
-    }
-  const double n = double(a.width()) * a.height();
-  for (int c = 0; c < 4; ++c) d.ink = std::max(d.ink, std::abs(ta[c] - tb[c]) / (std::max(ta[c], tb[c]) + n * 0.01));
-  d.far_fraction = double(far) / n;
-  return d;
-}
-
 void match_reference(const Surface& full, const std::string& name) {
-  const std::string path = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
-  std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
-  ASSERT_TRUE(write_png(path, full.pixels()));
-  const Surface small = downscale(full.pixels(), kShrink);
-  const std::string reference = testing::data_dir() + "/snapshots/" + name;
-  if (env_var("VELTA_UPDATE_SNAPSHOTS").value_or("") == "1") {
-    ASSERT_TRUE(write_png(reference, small.pixels()));
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  const Result<Surface> expected = read_png(reference);
-  ASSERT_TRUE(expected) << "no reference " << reference << " (VELTA_UPDATE_SNAPSHOTS=1 writes it)";
-  ASSERT_EQ(expected->width(), small.width());
-  ASSERT_EQ(expected->height(), small.height());
-  const Difference d = compare(small, *expected);
-  EXPECT_LE(d.ink, 0.02) << "see " << path;
-  EXPECT_LE(d.far_fraction, 0.01) << "see " << path;
+  testing::expect_snapshot_matches(name, full, downscale(full.pixels(), kShrink), 0.01);
 }
 
 // Where the column lies at 1080 pixels high (unit P = 1080 / 820).

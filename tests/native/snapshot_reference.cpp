@@ -35,7 +35,8 @@ SnapshotDifference compare_snapshots(const Surface& a, const Surface& b) {
   return d;
 }
 
-void expect_snapshot_matches(const std::string& name, const Surface& full, const Surface& small) {
+void expect_snapshot_matches(const std::string& name, const Surface& full, const Surface& small,
+                             double max_far_fraction) {
   const std::string full_path = std::string(VELTA_SNAPSHOT_DIR) + "/" + name;
   std::filesystem::create_directories(VELTA_SNAPSHOT_DIR);
   ASSERT_TRUE(write_png(full_path, full.pixels()));
@@ -51,7 +52,7 @@ void expect_snapshot_matches(const std::string& name, const Surface& full, const
   ASSERT_EQ(expected->height(), small.height());
   const SnapshotDifference d = compare_snapshots(small, *expected);
   EXPECT_LE(d.ink, 0.02) << "see " << full_path;
-  EXPECT_LE(d.far_fraction, 0.003) << "see " << full_path;
+  EXPECT_LE(d.far_fraction, max_far_fraction) << "see " << full_path;
 }
 
 std::string snapshot_test_name(std::string name) {

@@ -19,8 +19,9 @@ SnapshotDifference compare_snapshots(const Surface& a, const Surface& b);
 
 // Writes `full` as <name> into the build folder's snapshots, then compares `small` (the part that is
 // checked, shrunk) with the reference of that name. VELTA_UPDATE_SNAPSHOTS=1 writes the reference instead
-// and skips the test.
-void expect_snapshot_matches(const std::string& name, const Surface& full, const Surface& small);
+// and skips the test. Pictures with fine text move more pixels by rounding: they may allow a larger share.
+void expect_snapshot_matches(const std::string& name, const Surface& full, const Surface& small,
+                             double max_far_fraction = 0.003);
 
 // A test parameter's name as GoogleTest accepts it: dashes become underscores.
 std::string snapshot_test_name(std::string name);
