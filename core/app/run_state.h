@@ -43,8 +43,8 @@ LayerMode wanted_layer(const AppState& app);
 // layer than the wanted one, or a window that no longer exists.
 void check_surfaces(AppState& app, AppHost& host);
 
-// Makes a renderer for every scene (the retry timer takes over what fails), then recomputes the run
-// state.
+// Makes a renderer for every scene (the retry timer takes over what fails), gives every window the
+// click-through state that rest mode and the wire editor want, then recomputes the run state.
 void recreate_all_surfaces(AppState& app, AppHost& host);
 
 // Empties the scene list for a rebuild: every renderer released, every overlay window destroyed; the

@@ -531,6 +531,27 @@ TEST_F(Dispatch, ApplyRebuildsTheScenesWhenTheMonitorChoiceChanges) {
   EXPECT_EQ(events.windows_made.back(), LayerMode::AboveAll);
 }
 
+TEST_F(Dispatch, RemadeAndMovedWindowsKeepTakingThePointer) {
+  using Interactive = std::vector<std::pair<std::uintptr_t, bool>>;
+  // Rest mode shows, then the display changes: the new windows are click-through as made, and rest mode
+  // needs them to take the pointer again so that a click ends it.
+  events.monitor_list.push_back({{2, {1920, 0, 3200, 1024}, 60, false}, 96, 984});
+  app.rest.active = true;
+  rebuild_monitor_scenes(app, host, events);
+  ASSERT_EQ(app.scenes.size(), 2u);
+  EXPECT_EQ(host.interactive, (Interactive{{1, true}, {2, true}}));
+
+  // The wire editor is open and the layer changes from the tray: the windows are moved, and the primary
+  // one takes the pointer for pinning again.
+  app.rest.active = false;
+  app.wire_editor.on = true;
+  host.interactive.clear();
+  const std::uint8_t other = app.settings.layer == ScreenLayer::AboveAll ? 1 : 0;
+  menu({kMenuLayer, other});
+  ASSERT_EQ(events.moved.size(), 2u);
+  EXPECT_EQ(host.interactive, (Interactive{{1, true}, {2, false}}));
+}
+
 TEST_F(Dispatch, ApplyLanguageDiagnosticsAndLogOnEntry) {
   OptionValues next = app.settings;
   next.language = LanguageChoice::De;
