@@ -23,8 +23,11 @@ constexpr float kMeltPerSecond = 0.45f;
 constexpr float kKindChangePerSecond = 0.8f;
 constexpr float kEmptyLevel = 0.001f;
 constexpr float kForgetLevel = 0.01f;
-// Shaking: the swing of the horizontal speed at a reversal, and the pause after a shed.
+// Shaking: the swing of the horizontal speed at a reversal, the change of speed per second that sheds
+// without one (sideways either way, or downward), and the pause after a shed.
 constexpr float kShakeSwing = 240;
+constexpr float kShakeJerkX = 3600;
+constexpr float kShakeJerkDown = 3000;
 constexpr float kShakeCooldown = 0.25f;
 constexpr float kShedMinLevel = 0.06f;
 constexpr float kShedKeeps = 0.22f;
@@ -360,10 +363,13 @@ SurfaceStepOutput step_window_surfaces(WindowSurfaces& all, WeatherSim& weather,
     const float vx = (r.x - surface.x) / dt;
     const float vy = (r.y - surface.y) / dt;
     const float dvx = vx - surface.vx;
-    // A shake is a reversal of the horizontal movement that swings the speed by more than 240 x scale.
+    const float dvy = vy - surface.vy;
+    // A shake: a reversal of the horizontal movement that swings the speed by more than 240 x scale, or
+    // a jerk, fling or sudden stop that changes the speed faster than a ledge can follow.
     const bool reversed = (surface.vx > 0 && vx < 0) || (surface.vx < 0 && vx > 0);
-    const bool shaken = in.shake_windows && !surface.is_icon && surface.cooldown == 0 && reversed &&
-                        std::fabs(dvx) > kShakeSwing * s;
+    const bool swung = reversed && std::fabs(dvx) > kShakeSwing * s;
+    const bool jerked = std::fabs(dvx) / dt > kShakeJerkX * s || dvy / dt > kShakeJerkDown * s;
+    const bool shaken = in.shake_windows && !surface.is_icon && surface.cooldown == 0 && (swung || jerked);
     surface.x = r.x;
     surface.y = r.y;
     surface.width = r.width;
