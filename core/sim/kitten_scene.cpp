@@ -19,6 +19,11 @@ constexpr std::size_t kMaxMarks = 24, kMaxMarksReduced = 10;
 constexpr std::size_t kMaxPerches = 32;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+
+// A pad's drift phase drops whole turns past this: a whole number of turns of the sideways drift (the
+// phase) and of the bobbing (1.3 times it), so that the pad does not jump.
+constexpr float kPadDriftWrap = 20 * kPi;
+
 float wrap_turn(float a) {
   a = std::fmod(a, kTwoPi);
   return a < 0 ? a + kTwoPi : a;
@@ -744,7 +749,7 @@ KittenSounds step_kitten_scene(KittenScene& k, float dt, std::span<const WindowR
     step_glowflies(k, dt);
     const float damp = std::exp(-5.2f * dt);
     for (FrogPad& p : k.pads) {
-      p.drift_phase = wrap_turn(p.drift_phase + 1.45f * dt);
+      p.drift_phase = std::fmod(p.drift_phase + 1.45f * dt, kPadDriftWrap);
       p.x = p.home_x + 2.2f * s * std::sin(p.drift_phase);
       p.dip *= damp;
       p.y = p.home_y + p.dip + 1.1f * s * std::cos(1.3f * p.drift_phase);

@@ -11,7 +11,6 @@ namespace velta {
 namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kClockWrap = 3600;
 // Rectangles too small or too high up to carry a ledge.
 constexpr float kMinSurfaceWidth = 16;
 constexpr float kMinSurfaceHeight = 10;
@@ -330,7 +329,7 @@ SurfaceStepOutput step_window_surfaces(WindowSurfaces& all, WeatherSim& weather,
   const std::size_t per_span = in.on_battery ? 2 : 4;
   const int drips_per_particle = in.weather == WeatherKind::LightRain ? 1 : 2;
 
-  all.clock = std::fmod(all.clock + dt, kClockWrap);
+  all.clock += dt;
 
   for (Drip& d : all.drips) {
     d.x += dt * d.vx;

@@ -11,7 +11,10 @@
 #include "core/draw/frame.h"
 #include "core/draw/recording_canvas.h"
 #include "core/draw/wire_editor_drawing.h"
+#include "core/settings/config.h"
+#include "core/sim/decorations.h"
 #include "core/sim/snowballs.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -437,6 +440,66 @@ TEST(FrameDrawing, DecorationsAfterTheDebrisThenTheEditorThenTheMascotLayers) {
   ASSERT_TRUE(draw_frame(c, resources, f));
   EXPECT_FLOAT_EQ(c.records[first_in_colour(c, 0.16f, 0.18f, 0.20f)].colour.a, 0.82f * 0.5f);
   EXPECT_FLOAT_EQ(c.records[first_in_colour(c, 0.02f, 0.04f, 0.08f)].colour.a, 0.28f);
+}
+
+}  // namespace
+}  // namespace velta
+
+namespace velta {
+namespace {
+
+// The snowman and the tree beside him (a surface too narrow for the walking train), stepped and drawn for
+// two seconds from the clock's start: the largest change between two frames and the sum of the changes.
+testing::DrawingChange set_piece_motion(double start, float& summed) {
+  OptionValues o = default_options();
+  o.weather = WeatherKind::Snow;
+  o.pile_taskbar = o.pile_decorations = true;
+  o.fairy_lights = FairyLights::Off;
+  o.garland = o.fireflies = false;
+  Accumulation pile;
+  pile.kind = kPileSnow;
+  pile.fill = 1;
+  pile.outline = {{0, 20}, {250, 20}};
+  DecorationState d = make_decorations(7, 250, 1080, 1, {});
+  d.clock = start;
+  DecorationStepInput in;
+  in.settings = &o;
+  in.dt = 1.0f / 60;
+  in.taskbar_top = 1040;
+  in.pile = &pile;
+  testing::DrawingChange largest;
+  summed = 0;
+  std::vector<DrawRecord> previous;
+  for (int frame = 0; frame <= 120; ++frame) {
+    step_decorations(d, in);
+    RecordingCanvas c;
+    draw_decorations(c, decorations_frame(d, 1040), 250, 1, SnowPalette::White);
+    EXPECT_FALSE(c.records.empty());
+    if (frame > 0) {
+      const std::optional<testing::DrawingChange> change = testing::drawing_change(previous, c.records);
+      EXPECT_TRUE(change) << "the same primitives every frame";
+      if (!change) break;
+      largest.position = std::max(largest.position, change->position);
+      largest.colour = std::max(largest.colour, change->colour);
+      summed += change->position + change->colour;
+    }
+    previous = std::move(c.records);
+  }
+  return largest;
+}
+
+TEST(DecorationsDrawing, SetPiecesMoveOnSmoothlyAfterAnHourAndAfterWeeks) {
+  float normal_sum = 0;
+  const testing::DrawingChange normal = set_piece_motion(10, normal_sum);
+  ASSERT_GT(normal.position, 0);
+  ASSERT_GT(normal.colour, 0);
+  for (const double start : testing::kLongRunStarts) {
+    float sum = 0;
+    const testing::DrawingChange change = set_piece_motion(start, sum);
+    EXPECT_LE(change.position, 1.25f * normal.position + 1e-3f) << start;
+    EXPECT_LE(change.colour, 1.25f * normal.colour + 1e-3f) << start;
+    EXPECT_GT(sum, 0.5f * normal_sum) << "still moving at " << start;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/sim/kitten_scene.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -252,6 +253,21 @@ TEST(KittenScene, AResizeMovesOnlyKittensOnOrBelowTheGround) {
   EXPECT_EQ(jumping.state, kKittenAir);
   EXPECT_EQ(standing.y, kGround - 40);
   EXPECT_EQ(falling_below.y, kGround - 40) << "below the new ground line it is put on it";
+}
+
+TEST(KittenScene, LilyPadsBobWithoutAJump) {
+  KittenScene k = scene(7);
+  k.frogs.clear();  // no frog dips a pad
+  ASSERT_FALSE(k.pads.empty());
+  // At most 2.2 x 1.45 px/s sideways and 1.1 x 1.3 x 1.45 px/s up and down.
+  std::vector<float> xs, ys;
+  for (int frame = 0; frame < 10 * 60; ++frame) {  // more than two turns of the drift phase
+    run(k, 1);
+    xs.push_back(k.pads[0].x);
+    ys.push_back(k.pads[0].y);
+  }
+  EXPECT_LE(testing::steps_of(xs).largest, 2.2f * 1.45f * kDt * 1.01f);
+  EXPECT_LE(testing::steps_of(ys).largest, 1.1f * 1.3f * 1.45f * kDt * 1.01f);
 }
 
 TEST(KittenScene, AClickOnAKittensHeadPetsItAndThrowsNoYarn) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/draw/pile_drawing.h"
+#include "core/draw/recording_canvas.h"
 #include "core/sim/surfaces.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -501,6 +504,46 @@ TEST(WindowShake, PieceAndLumpCountsAreClamped) {
   EXPECT_EQ(f.world.surfaces.drips.size(), 45u);
 }
 
+// A still window's full leaf ledge, stepped and drawn for two seconds from the surfaces clock's start: the
+// largest change between two frames and the sum of the changes.
+testing::DrawingChange ledge_motion(double start, float& summed) {
+  ShakeFixture f;
+  f.in.weather = WeatherKind::Autumn;
+  f.surface().kind = kLedgeLeaves;
+  f.world.surfaces.clock = start;
+  OptionValues realistic;
+  realistic.style = VisualStyle::Realistic;
+  testing::DrawingChange largest;
+  summed = 0;
+  std::vector<DrawRecord> previous;
+  for (int frame = 0; frame <= 120; ++frame) {
+    f.move_by(0);
+    EXPECT_EQ(f.world.surfaces.ledges.size(), 1u);
+    RecordingCanvas c;
+    draw_ledges_and_drips(c, f.world.surfaces.ledges, {}, 1, realistic, 1);
+    if (frame > 0) {
+      const std::optional<testing::DrawingChange> change = testing::drawing_change(previous, c.records);
+      EXPECT_TRUE(change) << "the same leaves every frame";
+      if (!change) break;
+      largest.position = std::max(largest.position, change->position);
+      summed += change->position;
+    }
+    previous = std::move(c.records);
+  }
+  return largest;
+}
+
+TEST(WindowSurfaces, LeafLedgesSwaySmoothlyAfterAnHourAndAfterWeeks) {
+  float normal_sum = 0;
+  const testing::DrawingChange normal = ledge_motion(10, normal_sum);
+  ASSERT_GT(normal.position, 0);
+  for (const double start : testing::kLongRunStarts) {
+    float sum = 0;
+    EXPECT_LE(ledge_motion(start, sum).position, 1.25f * normal.position + 1e-3f) << start;
+    EXPECT_GT(sum, 0.5f * normal_sum) << "still swaying at " << start;
+  }
+}
+
 TEST(WindowSurfaces, RainDripsFromWindowTops) {
   struct Case {
     WeatherKind weather;
@@ -685,10 +728,10 @@ TEST(WindowSurfaces, DripsFallAndDie) {
   step_window_surfaces(world.surfaces, world.weather, world.rng, in);
   EXPECT_TRUE(world.surfaces.drips.empty());
   EXPECT_NEAR(world.surfaces.clock, 0.2f, 1e-6f);
-  // The clock wraps at an hour.
-  world.surfaces.clock = 3599.95f;
+  // The clock runs on past the hour without a turn.
+  world.surfaces.clock = 3599.95;
   step_window_surfaces(world.surfaces, world.weather, world.rng, in);
-  EXPECT_NEAR(world.surfaces.clock, 0.05f, 1e-3f);
+  EXPECT_NEAR(world.surfaces.clock, 3600.05, 1e-6);
   // An invalid step changes nothing.
   world.surfaces.drips.push_back({100, 100, 10, -150, 0.2f, 0.3f});
   in.dt_valid = false;
