@@ -33,6 +33,8 @@ std::string settings_file(std::string_view name);
 
 // Replaces the file at target with bytes so that a reader sees the old or the new content whole: the
 // bytes go to a temporary file beside it, which is then moved over the target (5 tries, 50 ms apart).
+// After a successful move, temporary files of the target that a crash left behind (untouched for more
+// than 10 minutes) are removed.
 Status write_atomic(const std::string& target, std::string_view bytes, FileSystem& fs = real_fs());
 
 // Bytes as UTF-8 text, every ill-formed sequence replaced by U+FFFD.
