@@ -219,15 +219,29 @@ std::string config_toml_text(const OptionValues& values) {
   return out;
 }
 
+namespace {
+
+// The loader's answer for a settings file that exists but cannot be read.
+LoadedConfigFile unreadable_config_file() {
+  LoadedConfigFile out{{default_options(), {}}, {}};
+  ConfigWarning w;
+  w.message = std::string(kUnreadableMessage);
+  w.is_unreadable = true;
+  out.config.warnings.push_back(std::move(w));
+  return out;
+}
+
+}  // namespace
+
 std::optional<LoadedConfigFile> load_or_create_config_at(const std::string& path, FileSystem& fs) {
-  // Only a file that certainly does not exist is created: a file that merely cannot be queried now may
-  // hold the user's settings.
+  // Only a file that certainly does not exist is created: a file that merely cannot be queried or read
+  // now may hold the user's settings.
   Result<PathKind> kind = fs.stat(path);
-  if (!kind) return std::nullopt;
+  if (!kind) return unreadable_config_file();
   if (*kind == PathKind::Missing && !write_atomic(path, config_toml_text(default_options()), fs))
     return std::nullopt;
   std::optional<std::string> text = read_config_text_at(path, fs);
-  if (!text) return std::nullopt;
+  if (!text) return unreadable_config_file();
   LoadedConfig config = load_config(*text);
   return LoadedConfigFile{std::move(config), std::move(*text)};
 }

@@ -47,13 +47,17 @@ std::optional<std::string> read_config_text_at(const std::string& path, FileSyst
 // The fresh text of a settings file holding the record.
 std::string config_toml_text(const OptionValues& values);
 
+// The message of the warning for a settings file that could not be read.
+inline constexpr std::string_view kUnreadableMessage = "não foi possível ler o arquivo";
+
 struct LoadedConfigFile {
   LoadedConfig config;
   std::string text;  // the text that was read
 };
 
 // Reads the settings file, first writing the defaults' fresh text when no file exists there. Absent when
-// the file could not be created, queried or read; an existing file is never rewritten.
+// no file existed and none could be created. A file that cannot be queried or read gives the defaults, an
+// empty text and the one warning is_unreadable; an existing file is never rewritten.
 std::optional<LoadedConfigFile> load_or_create_config(FileSystem& fs = real_fs());
 std::optional<LoadedConfigFile> load_or_create_config_at(const std::string& path, FileSystem& fs = real_fs());
 

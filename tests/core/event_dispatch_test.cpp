@@ -194,6 +194,37 @@ TEST_F(Dispatch, SaveProblemsShowBalloonsAndTheChangeStillApplies) {
   EXPECT_EQ(events.balloons.size(), 3u);
 }
 
+TEST_F(Dispatch, AnUnreadableSettingsFileIsReportedAndNeverWritten) {
+  // Another program holds the file open without sharing it: start-up runs with the defaults and says so.
+  FaultyFs fs;
+  const std::string config = file("config.toml");
+  bool held = true;
+  fs.fail = [&](const std::string& op, const std::string& path) -> std::uint32_t {
+    return held && path == config && (op == "read" || op == "write" || op == "replace") ? 32 : 0;
+  };
+  app = AppState{};
+  const std::vector<ConfigWarning> warnings = adopt_loaded_settings(app, load_or_create_config(fs));
+  EXPECT_EQ(app.settings, default_options());
+  EXPECT_TRUE(app.settings_invalid);
+  report_config_problems(events, warnings);
+  ASSERT_EQ(events.balloons.size(), 1u);
+  EXPECT_EQ(events.balloons[0].first, "Velta: settings");
+  EXPECT_EQ(events.balloons[0].second, "Couldn't read the settings file.");
+
+  // A change from the tray applies for this run and is not written, even once the file can be read again.
+  held = false;
+  handle_app_event(app, host, events, menu_event({kMenuAnimals, 1}), fs);
+  EXPECT_EQ(app.settings.animals, AnimalKind::Koi);
+  EXPECT_EQ(read("config.toml"), kConfig);
+  EXPECT_EQ(events.balloons.back().second, translate(Language::En, 230));
+
+  // The reload that follows a change of the folder reads the file again and takes it.
+  handle_app_event(app, host, events, settings_folder_event(), fs);
+  EXPECT_FALSE(app.settings_invalid);
+  EXPECT_EQ(app.settings_text, kConfig);
+  EXPECT_EQ(app.settings.animals, load_config(kConfig).values.animals);
+}
+
 TEST_F(Dispatch, UserSetupWiresReachFileAndScenesOnlyForCustomLights) {
   OptionValues custom = default_options();
   custom.fairy_lights = FairyLights::Colorful;

@@ -147,18 +147,9 @@ int run_animation_process(const LaunchArgs& launch) {
   WinAppHost host(process);
   WinEventHost events(process);
 
-  // Without a settings file that can be written or read, the defaults with an empty text and no warnings.
   std::optional<LoadedConfigFile> loaded = load_or_create_config();
-  std::vector<ConfigWarning> warnings;
-  if (loaded) {
-    app.settings = loaded->config.values;
-    app.settings_text = std::move(loaded->text);
-    warnings = std::move(loaded->config.warnings);
-    for (const ConfigWarning& w : warnings)
-      if (w.is_syntax_error) app.settings_invalid = true;
-  } else {
-    app.settings = default_options();
-  }
+  const bool settings_read = loaded.has_value();
+  const std::vector<ConfigWarning> warnings = adopt_loaded_settings(app, std::move(loaded));
 
   // "--setup": the user's setups, then the built-in presets.
   const SetupApplier named_setup = [](std::string_view name, OptionValues& values) {
@@ -221,7 +212,7 @@ int run_animation_process(const LaunchArgs& launch) {
   app.lofi_clips = builtin_lofi_clips();
 
   // The log-on entry follows the settings only when they were really read, and never for a "--config" file.
-  if (loaded && !app.settings_invalid && !launch.config_path)
+  if (settings_read && !app.settings_invalid && !launch.config_path)
     (void)set_start_with_system(app.settings.start_with_system);
   report_config_problems(events, warnings);
   bool surfaces_failed = false;
