@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The overlay windows as another program sees them, in both layers: one "VeltaOverlay" per monitor over
 # the whole monitor, click-through, topmost above all windows or under the application windows on the
-# desktop; the weather drawn on them (a screenshot, kept with the diagnostic logs in the build folder); the
-# diagnostic log's lines and particle count; and, with nothing moving, how little the process works.
+# desktop (those opened before Velta started too, also after another window was activated); the weather
+# drawn on them (a screenshot, kept with the diagnostic logs in the build folder); the diagnostic log's
+# lines and particle count; and, with nothing moving, how little the process works.
 . "$(dirname "$0")/lib/velta.sh"
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-overlay.XXXXXX")
 artefacts="$VELTA_BUILD_DIR/artefacts/overlay"
 mkdir -p "$artefacts"
 cover_pid=
+second_pid=
 cleanup() {
   if [ -n "$cover_pid" ]; then kill "$cover_pid" 2>/dev/null; wait "$cover_pid" 2>/dev/null; fi
+  if [ -n "$second_pid" ]; then kill "$second_pid" 2>/dev/null; wait "$second_pid" 2>/dev/null; fi
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -154,6 +157,44 @@ write_config sobre-tudo neve
 check_mode sobre-tudo 0x080800a8 1
 write_config area-de-trabalho neve
 check_mode area-de-trabalho 0x080800a0 0
+
+# On the desktop under windows that were open before Velta started: the older window is not drawn over,
+# and stays so after another window is opened and activated.
+second=(200 760 600 960)
+second_geometry="400x200+$((ml + 200))+$((mt + 760))"
+start_cover
+start_velta --config "$(win_path "$work/area-de-trabalho/config.toml")" --sem-onboarding
+if probe wait VeltaOverlay 20000; then
+  sleep 3
+  shot="$artefacts/overlay-desktop-under-older.png"
+  import -display "$DISPLAY" -window root "$shot"
+  echo "desktop under an older window: screenshot $shot" >>"$figures"
+  lit=$(lit_fraction "$shot" "$((mr - ml - 1000))x$((mb - mt))+$((ml + 1000))+$mt")
+  less 0.0005 "$lit" && pass "desktop: the weather shows beside the older window ($lit lit)" ||
+    fail "desktop: lit fraction beside the older window is $lit"
+  expect_eq "desktop: the window opened before Velta hides the weather" 0 "$(unlit_fraction "$shot" "$cover_geometry")"
+  rm -f "$work/second.ready"
+  oprobe cover "$((ml + second[0]))" "$((mt + second[1]))" "$((ml + second[2]))" "$((mt + second[3]))" \
+    "$(win_path "$work/second.ready")" 60 &
+  second_pid=$!
+  wait_file "$work/second.ready" 20 || fail "the second window did not show"
+  sleep 2
+  shot="$artefacts/overlay-desktop-after-activation.png"
+  import -display "$DISPLAY" -window root "$shot"
+  expect_eq "desktop: after another window was activated the older one still hides the weather" 0 \
+    "$(unlit_fraction "$shot" "$cover_geometry")"
+  expect_eq "desktop: the activated window hides the weather" 0 "$(unlit_fraction "$shot" "$second_geometry")"
+  probe post VeltaControle WM_CLOSE >/dev/null
+  wait_exit "$VELTA_PID" 20
+  expect_eq "desktop under an older window: exit code after WM_CLOSE" 0 "$EXIT_CODE"
+else
+  fail "desktop under an older window: no overlay window"
+  wait_exit "$VELTA_PID" 1
+fi
+stop_cover
+kill "$second_pid" 2>/dev/null
+wait "$second_pid" 2>/dev/null
+second_pid=
 
 # Nothing moving: the frame timer is cancelled; only the periodic timers wake the process. Measured and
 # written to the figures, not judged here.

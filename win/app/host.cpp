@@ -34,13 +34,17 @@ bool WinAppHost::ensure_renderer(MonitorScene& scene, bool realistic) { return v
 Status WinAppHost::draw_frame(MonitorScene& scene, const FrameScene& frame) {
   Renderer* renderer = renderer_of(scene);
   if (!renderer) return SysError{kHrFail, "no renderer"};
-  return renderer->draw_frame(frame);
+  Status drawn = renderer->draw_frame(frame);
+  if (drawn) note_frame_presented(window_of(scene.layer));
+  return drawn;
 }
 
 Status WinAppHost::present_blank_frame(MonitorScene& scene) {
   Renderer* renderer = renderer_of(scene);
   if (!renderer) return SysError{kHrFail, "no renderer"};
-  return renderer->present_blank_frame();
+  Status shown = renderer->present_blank_frame();
+  if (shown) note_frame_presented(window_of(scene.layer));
+  return shown;
 }
 
 void WinAppHost::trim_gpu_memory(MonitorScene& scene) {
