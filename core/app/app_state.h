@@ -119,6 +119,9 @@ struct AppState {
   bool mascot_images_failed = false;  // his sprite sheet could not be loaded: hidden for the run
   bool display_required = false;
   bool preview_active = false;
+  // The platform raises no event when another window comes to the front (Wine): the watcher looks at the
+  // foreground window itself, twice a second, while that matters.
+  bool poll_foreground = false;
 };
 
 }  // namespace velta

@@ -251,6 +251,8 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
   if (steps & kApplyPauseRules) {
     update_poll_timer(app, host);
     force_pause_rules(app, host, events);
+  } else if (old_values.pause_fullscreen != new_values.pause_fullscreen) {
+    update_poll_timer(app, host);
   }
   if (steps & kApplyEmptyPiles) {
     for (MonitorScene& scene : app.scenes)

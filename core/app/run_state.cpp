@@ -113,6 +113,13 @@ bool poll_timer_wanted(const AppState& app) {
   return some_rule && !app.session_inactive;
 }
 
-void update_poll_timer(AppState& app, AppHost& host) { host.set_poll_timer(poll_timer_wanted(app)); }
+bool foreground_poll_wanted(const AppState& app) {
+  return app.poll_foreground && app.settings.pause_fullscreen && !app.session_inactive;
+}
+
+void update_poll_timer(AppState& app, AppHost& host) {
+  host.set_poll_timer(poll_timer_wanted(app));
+  if (app.poll_foreground) host.set_foreground_poll_timer(foreground_poll_wanted(app));
+}
 
 }  // namespace velta

@@ -583,6 +583,22 @@ TEST_F(Dispatch, RemadeAndMovedWindowsKeepTakingThePointer) {
   EXPECT_EQ(host.interactive, (Interactive{{1, true}, {2, false}}));
 }
 
+TEST_F(Dispatch, TheForegroundPollFollowsItsSettingAndTheSession) {
+  app.poll_foreground = true;  // a platform without foreground events
+  OptionValues next = app.settings;
+  next.pause_fullscreen = false;
+  apply_settings(app, host, events, next);
+  ASSERT_FALSE(host.foreground_poll.empty());
+  EXPECT_FALSE(host.foreground_poll.back());
+  next.pause_fullscreen = true;
+  apply_settings(app, host, events, next);
+  EXPECT_TRUE(host.foreground_poll.back());
+  system({SystemEvent::kSessionActivity, 0, 0, 0});
+  EXPECT_FALSE(host.foreground_poll.back());
+  system({SystemEvent::kSessionActivity, 1, 0, 0});
+  EXPECT_TRUE(host.foreground_poll.back());
+}
+
 TEST_F(Dispatch, ApplyLanguageDiagnosticsAndLogOnEntry) {
   OptionValues next = app.settings;
   next.language = LanguageChoice::De;

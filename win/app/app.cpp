@@ -37,6 +37,7 @@
 #include "win/onboarding/onboarding.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
+#include "win/platform/wine.h"
 #include "win/platform/wide.h"
 #include "win/tray/tray_icon.h"
 #include "win/watcher/watcher.h"
@@ -169,6 +170,8 @@ int run_animation_process(const LaunchArgs& launch) {
   process.control_window = *control;
   app.control_window = reinterpret_cast<std::uintptr_t>(*control);
   register_watchers(process.control_window, taskbar_created_message());
+  // Wine tells nobody when its taskbar shows up or moves: it is looked at every second.
+  if (running_under_wine()) SetTimer(process.control_window, kTaskbarWatchTimer, kTaskbarWatchMs, nullptr);
 
   process.frame_timer = create_frame_timer();
   if (!process.frame_timer) return shut_down(process, host, 1);
@@ -210,6 +213,7 @@ int run_animation_process(const LaunchArgs& launch) {
   if (process.icon_scanner) app.icon_scan = process.icon_scanner->scan;
   app.pause_list = load_pause_apps();
   app.lofi_clips = builtin_lofi_clips();
+  app.poll_foreground = running_under_wine();
 
   // The log-on entry follows the settings only when they were really read, and never for a "--config" file.
   if (settings_read && !app.settings_invalid && !launch.config_path)

@@ -81,6 +81,13 @@ bool WinAppHost::arm_frame_timer(std::int64_t due_100ns) {
 
 void WinAppHost::start_retry_timer() { SetTimer(process_.control_window, kRetryTimer, kRetryTimerMs, nullptr); }
 
+void WinAppHost::set_foreground_poll_timer(bool on) {
+  if (on)
+    SetTimer(process_.control_window, kForegroundPollTimer, kForegroundPollMs, nullptr);
+  else
+    KillTimer(process_.control_window, kForegroundPollTimer);
+}
+
 void WinAppHost::set_poll_timer(bool on) {
   if (on)
     SetTimer(process_.control_window, kPausePollTimer, kPausePollMs, nullptr);
