@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/audio/link.h"
+#include "tests/win/documented_interfaces.h"
 #include "win/audio/sound_thread.h"
 #include "win/audio/wasapi_output.h"
 
@@ -13,6 +14,8 @@ namespace velta {
 namespace {
 
 using namespace std::chrono_literals;
+
+static_assert(testing::documented::same_guid(kClsidMMDeviceEnumerator, testing::documented::kClsidMMDeviceEnumerator));
 
 // Works with and without a sound device: either the stream opens as asked, or opening fails cleanly.
 TEST(Wasapi, OpensTheDefaultDeviceOrFailsCleanly) {
