@@ -312,6 +312,10 @@ TEST(SwapChainFrames, BlankFramesArePresented) {
   const ComPtr<IDXGIFactory2> factory = *factory_of;
   ComPtr<IDXGIAdapter> drawing;
   ASSERT_TRUE(SUCCEEDED(dxgi->GetAdapter(&drawing)));
+  ComPtr<IUnknown> parent, same;
+  ASSERT_TRUE(SUCCEEDED(drawing->GetParent(IID_PPV_ARGS(&parent))));
+  ASSERT_TRUE(SUCCEEDED(factory.As(&same)));
+  EXPECT_EQ(same.Get(), parent.Get()) << "a factory of its own, not the device's";
   DXGI_ADAPTER_DESC drawing_desc{};
   ASSERT_TRUE(SUCCEEDED(drawing->GetDesc(&drawing_desc)));
   bool listed = false;
