@@ -103,3 +103,28 @@ wait_changed() {
   done
   return 1
 }
+
+# The stand-in browser: the prefix's handler of http addresses becomes a command that appends each address
+# it is given to FILE, so that nothing outside the test is opened. restore_browser puts the old one back.
+BROWSER_HANDLER='HKCR\http\shell\open\command'
+standin_browser() {
+  old_browser=$("$VELTA_WINE" reg query "$BROWSER_HANDLER" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+  "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ \
+    /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$1")" /f >/dev/null 2>&1
+}
+restore_browser() {
+  if [ -n "${old_browser:-}" ]; then
+    "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ /d "$old_browser" /f >/dev/null 2>&1
+  fi
+}
+
+# wait_opened FILE N SECONDS: true once the stand-in browser has written N whole addresses to FILE.
+wait_opened() {
+  local i
+  for ((i = 0; i < $3 * 10; i++)); do
+    [ -f "$1" ] && [ "$(grep -c '^http' "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
