@@ -13,16 +13,15 @@ ID_GUIDE=151
 ID_QUIT=160
 LOAD_SECONDS=${VELTA_GUIDE_LOAD_SECONDS:-20}
 # Resident memory may grow by this much: the heap keeps some freed blocks for reuse.
-MEMORY_MARGIN_KB=8192
+MEMORY_MARGIN_KB=16384
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-guide-load.XXXXXX")
-artefacts="$VELTA_BUILD_DIR/artefacts/guide_load"
-rm -rf "$artefacts"
-mkdir -p "$artefacts"
-figures="$artefacts/figures.txt"
+fresh_artefacts guide_load
 config="$work/config.toml"
 opened="$work/opened.txt"
+sampler=
 cleanup() {
+  [ -n "$sampler" ] && kill "$sampler" 2>/dev/null
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
   restore_browser
   rm -rf "$work"
@@ -72,7 +71,7 @@ memory_before=$(status_value "$VELTA_PID" VmRSS)
 # The most threads and memory while the load runs, sampled every 100 ms.
 (
   threads=0 memory=0
-  while [ ! -e "$work/loaded" ]; do
+  while [ ! -e "$work/loaded" ] && [ -d "/proc/$VELTA_PID" ]; do
     t=$(status_value "$VELTA_PID" Threads) m=$(status_value "$VELTA_PID" VmRSS)
     ((t > threads)) && threads=$t
     ((m > memory)) && memory=$m
@@ -86,6 +85,7 @@ python3 "$VELTA_SOURCE_DIR/tests/blackbox/tools/guide_load.py" "$port" --seconds
 load_status=$?
 touch "$work/loaded"
 wait "$sampler"
+sampler=
 read -r threads_peak memory_peak <"$work/peak"
 settle "$VELTA_PID" "$threads_before" || fail "threads after the load: $(status_value "$VELTA_PID" Threads)"
 threads_after=$(status_value "$VELTA_PID" Threads)

@@ -20,10 +20,7 @@ INTENSITY_SLIDER=1001
 INTENSITIES=($(seq 10 10 200))
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-save-faults.XXXXXX")
-artefacts="$VELTA_BUILD_DIR/artefacts/save_faults"
-rm -rf "$artefacts"
-mkdir -p "$artefacts"
-figures="$artefacts/figures.txt"
+fresh_artefacts save_faults
 config="$work/config.toml"
 config_win=$(win_path "$config")
 settings_window="VeltaJanela/VeltaArquivo=$(path_hash "$config_win")"

@@ -53,6 +53,15 @@ path_hash() {
   printf '%016x' "$h"
 }
 
+# fresh_artefacts NAME: an empty folder artefacts/NAME of the build for what the test keeps, in $artefacts;
+# the lines of $figures in it are printed in the summary of scripts/test.
+fresh_artefacts() {
+  artefacts="$VELTA_BUILD_DIR/artefacts/$1"
+  rm -rf "$artefacts"
+  mkdir -p "$artefacts"
+  figures="$artefacts/figures.txt"
+}
+
 probe() { "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" "$@" | tr -d '\r'; }
 
 # Starts velta.exe in the background with the arguments; its process id is in VELTA_PID.
