@@ -27,7 +27,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-command -v python3 >/dev/null || { fail "python3 is missing (scripts/lib/setup.sh installs it)"; finish; }
+command -v python3 >/dev/null || { missing "python3"; finish; }
 standin_browser "$opened" || fail "could not install the stand-in browser"
 printf '[clima]\ntipo = "neve"\n\n[sistema]\nidioma = "en"\n' >"$config"
 

@@ -49,7 +49,7 @@ for w in "${WEATHERS[@]}"; do values+=(--value "tipo=\"$w\""); done
 for i in "${INTENSITIES[@]}"; do values+=(--value "intensidade=$i"); done
 for v in "${VOLUMES[@]}"; do values+=(--value "volume=$v"); done
 
-command -v python3 >/dev/null || { fail "python3 is missing (scripts/lib/setup.sh installs it)"; finish; }
+command -v python3 >/dev/null || { missing "python3"; finish; }
 
 python3 "$VELTA_SOURCE_DIR/tests/blackbox/tools/watch_file.py" "$config" "$work/template" "$work/stop" \
   "${values[@]}" --keep "$artefacts" >"$work/watch.txt" &
