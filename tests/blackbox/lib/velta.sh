@@ -77,6 +77,15 @@ path_hash() {
   printf '%016x' "$h"
 }
 
+# fresh_artefacts NAME: an empty folder artefacts/NAME of the build for what the test keeps, in $artefacts;
+# the lines of $figures in it are printed in the summary of scripts/test.
+fresh_artefacts() {
+  artefacts="$VELTA_BUILD_DIR/artefacts/$1"
+  rm -rf "$artefacts"
+  mkdir -p "$artefacts"
+  figures="$artefacts/figures.txt"
+}
+
 probe() { "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" "$@" | tr -d '\r'; }
 
 # Starts velta.exe in the background with the arguments; its process id is in VELTA_PID.
@@ -123,6 +132,31 @@ wait_changed() {
   local limit=$(($3 * 10)) i
   for ((i = 0; i < limit; i++)); do
     [ "$(mtime_of "$1")" != "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The stand-in browser: the prefix's handler of http addresses becomes a command that appends each address
+# it is given to FILE, so that nothing outside the test is opened. restore_browser puts the old one back.
+BROWSER_HANDLER='HKCR\http\shell\open\command'
+standin_browser() {
+  old_browser=$("$VELTA_WINE" reg query "$BROWSER_HANDLER" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+  "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ \
+    /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$1")" /f >/dev/null 2>&1
+}
+restore_browser() {
+  if [ -n "${old_browser:-}" ]; then
+    "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ /d "$old_browser" /f >/dev/null 2>&1
+  fi
+}
+
+# wait_opened FILE N SECONDS: true once the stand-in browser has written N whole addresses to FILE.
+wait_opened() {
+  local i
+  for ((i = 0; i < $3 * 10; i++)); do
+    [ -f "$1" ] && [ "$(grep -c '^http' "$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
   return 1
