@@ -592,6 +592,10 @@ bool SoftwareCanvas::has_text(const TextStyle& style) const noexcept {
   return font_ && font_->metrics(style.size, style.weight, m);
 }
 
+bool SoftwareCanvas::has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept {
+  return has_text(style) && font_->missing_glyphs(utf8, style.weight) == 0;
+}
+
 void SoftwareCanvas::draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept {
   if (utf8.empty() || !font_ || !drawable() || !(colour.a > 0)) return;
   const float g = std::sqrt(std::fabs(transform_.determinant()));

@@ -15,6 +15,14 @@ namespace velta {
 
 inline constexpr std::size_t kTourBackdropCount = 12;
 
+// Texts the tour draws in every language.
+inline constexpr std::string_view kTourWindowName = "Velta & Tobbo";
+inline constexpr std::string_view kTourLiveLabel = "\u25CF LIVE";
+// Glyphs drawn as text where the font has them, and as shapes where it does not.
+inline constexpr std::string_view kTourMinimiseGlyph = "\u2014";
+inline constexpr std::string_view kTourCloseGlyph = "\u2715";
+inline constexpr std::string_view kTourCheckGlyph = "\u2713";
+
 // The embedded picture of backdrop 0..11 (the built-in wallpapers in `wallpaper` order 2..13).
 std::string_view tour_backdrop_file(std::size_t index);
 // The backdrops page `page` shows.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -527,12 +529,17 @@ class BoxFont final : public FontRasterizer {
     out.coverage.assign(std::size_t(out.width) * std::size_t(out.height), 255);
     return true;
   }
+  std::size_t missing_glyphs(std::string_view s, std::uint16_t) noexcept override {
+    return std::size_t(std::count(s.begin(), s.end(), '?'));  // the one character it lacks
+  }
 };
 
 TEST(SoftwareCanvas, TextIsCentredAndWrappedInItsBox) {
   BoxFont font;
   Fixture f(100, 60, &font);
   EXPECT_TRUE(f.canvas().has_text(kTextSmall));
+  EXPECT_TRUE(f.canvas().has_glyphs("abc", kTextSmall));
+  EXPECT_FALSE(f.canvas().has_glyphs("a?c", kTextSmall)) << "the font lacks '?'";
   // "abcd" at 10 px: 20 x 7 block; the line box (10 high) is centred on y 30, the block on x 50.
   f.canvas().draw_text("abcd", {10, 400}, {0, 0, 100, 60}, kWhite);
   EXPECT_EQ(f.alpha(40, 28), 255u);

@@ -5,6 +5,7 @@
 
 #include "core/draw/draw_status.h"
 #include "win/draw/dwrite_fonts.h"
+#include "win/draw/dwrite_glyphs.h"
 #include "win/platform/wide.h"
 
 namespace velta {
@@ -405,6 +406,13 @@ IDWriteTextFormat* D2DCanvas::format_for(const TextStyle& style) const noexcept 
 }
 
 bool D2DCanvas::has_text(const TextStyle& style) const noexcept { return format_for(style) != nullptr; }
+
+bool D2DCanvas::has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept {
+  if (!has_text(style)) return false;
+  // The chain DirectWrite's own fallback draws from: the family, then the system fallback's.
+  if (!glyphs_) glyphs_ = DWriteGlyphs::create(dwrite_.Get());
+  return glyphs_ && glyphs_->missing_glyphs(utf8, style.weight) == 0;
+}
 
 void D2DCanvas::draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept {
   if (utf8.empty() || !visible(colour)) return;
