@@ -28,13 +28,12 @@ std::string_view tour_backdrop_file(std::size_t index);
 // The backdrops page `page` shows.
 std::vector<std::uint8_t> tour_page_backdrops(std::uint64_t page);
 
-// The pictures of the tour, decoded at most once each and only when a page first needs them. A backdrop
-// is kept at two sizes so that cards and thumbnails are drawn from a picture near their size.
+// The pictures of the tour, decoded at most once each and only when a page first needs them, kept at
+// their full size (the canvas shrinks them to the cards and thumbnails).
 struct TourPictures {
   Image icon;
   Image atlas;
   std::array<Image, kTourBackdropCount> backdrops;
-  std::array<Image, kTourBackdropCount> thumbnails;
   std::array<bool, kTourBackdropCount> tried{};
   bool tried_icons = false;
 
@@ -42,9 +41,6 @@ struct TourPictures {
   // placeholder fill is drawn instead) and is not tried again.
   void load_for_page(std::uint64_t page, Canvas& canvas, PictureDecoder& decoder);
 };
-
-// Premultiplied pixels shrunk by a whole factor, each pixel the mean of its block.
-Surface shrink_pixels(ConstPixels pixels, int factor);
 
 struct TourPaintInput {
   OnboardingChoices choices;

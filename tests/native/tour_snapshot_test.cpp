@@ -23,9 +23,15 @@ struct PageShot {
   std::uint64_t page;
   const char* name;
   OnboardingAction hovered;
+  Language language = Language::En;
 };
 constexpr PageShot kShots[] = {
     {0, "languages", {OnboardingActionKind::Language, 4}},
+    // Pages in the languages without spaces between words: their lines break inside the boxes.
+    {1, "welcome-ja", {}, Language::Ja},
+    {12, "position-ja", {}, Language::Ja},
+    {12, "position-ko", {}, Language::Ko},
+    {12, "position-zh", {}, Language::Zh},
     {1, "welcome", {OnboardingActionKind::Next, 0}},
     {2, "snow", {}},
     {3, "rain", {}},
@@ -57,7 +63,7 @@ TEST_P(TourSnapshots, MatchTheirReferences) {
 
   TourPaintInput input;
   input.choices.page = shot.page;
-  input.choices.language = 1;  // English
+  input.choices.language = std::uint8_t(shot.language);
   input.choices.creature = 2;
   input.choices.wallpaper = 4;
   input.choices.sound = 1;
@@ -78,7 +84,9 @@ TEST_P(TourSnapshots, MatchTheirReferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPage, TourSnapshots, ::testing::ValuesIn(kShots),
-                         [](const ::testing::TestParamInfo<PageShot>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PageShot>& info) {
+                           return testing::snapshot_test_name(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velta

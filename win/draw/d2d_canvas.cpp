@@ -309,6 +309,15 @@ void D2DCanvas::draw_image(const Image& image, const Rect& destination, const Re
   if (!bitmap || !(opacity > 0)) return;
   const D2D1_RECT_F d{destination.left, destination.top, destination.right, destination.bottom};
   const D2D1_RECT_F s{source.left, source.top, source.right, source.bottom};
+  // Shrunk to less than half, the picture is filtered over all its texels, as the software canvas
+  // does with its halved copies; otherwise bilinear.
+  const float step = std::min(std::fabs(source.width() / destination.width()),
+                              std::fabs(source.height() / destination.height())) /
+                     std::max(transform_.max_scale(), 1e-3f);
+  if (step >= 2) {
+    context_->DrawBitmap(bitmap, &d, std::min(opacity, 1.0f), D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC, &s, nullptr);
+    return;
+  }
   ID2D1RenderTarget* rt = context_.Get();
   rt->DrawBitmap(bitmap, &d, std::min(opacity, 1.0f), D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, &s);
 }
