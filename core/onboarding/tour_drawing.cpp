@@ -538,6 +538,14 @@ void TourPictures::load_for_page(std::uint64_t page, Canvas& canvas, PictureDeco
   }
 }
 
+TourBackEnd choose_tour_back_end(PresentPath renderer_path) {
+  return renderer_path == PresentPath::Composition ? TourBackEnd::Direct2D : TourBackEnd::Software;
+}
+
+const char* tour_back_end_name(TourBackEnd back_end) {
+  return back_end == TourBackEnd::Direct2D ? "Direct2D" : "software canvas";
+}
+
 std::uint16_t tour_mascot_cell(const AtlasDescription& atlas, AnimationKind kind, std::uint32_t tick) {
   return cell_of(atlas, kind, tick);
 }

@@ -9,6 +9,7 @@
 #include "core/draw/canvas.h"
 #include "core/draw/picture_decoder.h"
 #include "core/onboarding/tour.h"
+#include "core/render/overlay_rules.h"
 #include "core/sim/atlas.h"
 
 namespace velta {
@@ -53,6 +54,13 @@ struct TourPaintInput {
 // first, then the page body's, then the footer's.
 void paint_onboarding_page(Canvas& canvas, const Transform& base, const TourPaintInput& input,
                            const TourPictures& pictures, std::vector<OnboardingButton>& buttons);
+
+// How the tour window is painted: with the Direct2D back end into a swap chain for the window where the
+// renderer's composition path is available in the process, with the software canvas into a bitmap the
+// window shows where it is not (Wine, whose Direct2D is far too slow per primitive for a page).
+enum class TourBackEnd : std::uint8_t { Direct2D, Software };
+TourBackEnd choose_tour_back_end(PresentPath renderer_path);
+const char* tour_back_end_name(TourBackEnd back_end);
 
 // The mascot cell the page animations show for an animation at this tick.
 std::uint16_t tour_mascot_cell(const AtlasDescription& atlas, AnimationKind kind, std::uint32_t tick);

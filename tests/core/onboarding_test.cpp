@@ -514,6 +514,13 @@ TEST(OnboardingDrawing, GlyphsAreTextWhereTheFontHasThem) {
   EXPECT_GE(polylines, 1u);
 }
 
+TEST(OnboardingDrawing, DrawnByDirect2DWhereTheRendererComposes) {
+  EXPECT_EQ(choose_tour_back_end(PresentPath::Composition), TourBackEnd::Direct2D);
+  EXPECT_EQ(choose_tour_back_end(PresentPath::LayeredWindow), TourBackEnd::Software);
+  EXPECT_EQ(choose_tour_back_end(choose_present_path({true, true})), TourBackEnd::Direct2D);
+  EXPECT_EQ(choose_tour_back_end(choose_present_path({true, false})), TourBackEnd::Software);
+}
+
 TEST(OnboardingDrawing, MascotCellCyclesEveryThreeTicks) {
   AtlasDescription atlas;
   atlas.cell_width = atlas.cell_height = 10;
