@@ -13,43 +13,17 @@
 #include "native/picture_decoder.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
+#include "tests/support/snapshot_scenes.h"
 
 namespace velta {
 namespace {
 
 constexpr int kShrink = 4;
 
-struct PageShot {
-  std::uint64_t page;
-  const char* name;
-  OnboardingAction hovered;
-  Language language = Language::En;
-};
-constexpr PageShot kShots[] = {
-    {0, "languages", {OnboardingActionKind::Language, 4}},
-    // Pages in the languages without spaces between words: their lines break inside the boxes.
-    {1, "welcome-ja", {}, Language::Ja},
-    {12, "position-ja", {}, Language::Ja},
-    {12, "position-ko", {}, Language::Ko},
-    {12, "position-zh", {}, Language::Zh},
-    {1, "welcome", {OnboardingActionKind::Next, 0}},
-    {2, "snow", {}},
-    {3, "rain", {}},
-    {4, "sakura", {}},
-    {5, "autumn", {}},
-    {6, "fireflies", {}},
-    {7, "starfall", {OnboardingActionKind::Close, 0}},
-    {8, "mascot", {}},
-    {9, "creatures", {OnboardingActionKind::Creature, 4}},
-    {10, "backdrops", {OnboardingActionKind::Backdrop, 5}},
-    {11, "sound", {OnboardingActionKind::Sound, 3}},
-    {12, "position", {OnboardingActionKind::Next, 0}},
-};
-
-class TourSnapshots : public ::testing::TestWithParam<PageShot> {};
+class TourSnapshots : public ::testing::TestWithParam<testing::TourShot> {};
 
 TEST_P(TourSnapshots, MatchTheirReferences) {
-  const PageShot shot = GetParam();
+  const testing::TourShot shot = GetParam();
   auto font = FreeTypeFont::open_default();
   ASSERT_NE(font, nullptr);
   Surface pixels{int(kTourPageWidth), int(kTourPageHeight)};
@@ -61,16 +35,7 @@ TEST_P(TourSnapshots, MatchTheirReferences) {
   ASSERT_TRUE(pictures.atlas);
   const AtlasDescription atlas = std::get<AtlasDescription>(parse_atlas_description());
 
-  TourPaintInput input;
-  input.choices.page = shot.page;
-  input.choices.language = std::uint8_t(shot.language);
-  input.choices.creature = 2;
-  input.choices.wallpaper = 4;
-  input.choices.sound = 1;
-  input.choices.start_with_system = true;
-  input.hovered = shot.hovered;
-  input.tick = 4;
-  input.atlas = &atlas;
+  const TourPaintInput input = testing::tour_snapshot_input(shot, &atlas);
   std::vector<OnboardingButton> buttons;
   paint_onboarding_page(canvas, Transform::identity(), input, pictures, buttons);
   EXPECT_FALSE(buttons.empty());
@@ -83,8 +48,8 @@ TEST_P(TourSnapshots, MatchTheirReferences) {
   testing::expect_snapshot_matches(std::string("tour-") + shot.name + ".png", pixels, small);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPage, TourSnapshots, ::testing::ValuesIn(kShots),
-                         [](const ::testing::TestParamInfo<PageShot>& info) {
+INSTANTIATE_TEST_SUITE_P(EachPage, TourSnapshots, ::testing::ValuesIn(testing::tour_snapshots()),
+                         [](const ::testing::TestParamInfo<testing::TourShot>& info) {
                            return testing::snapshot_test_name(info.param.name);
                          });
 
