@@ -86,6 +86,7 @@ Result<std::unique_ptr<D2DCanvas>> D2DCanvas::create(ID2D1DeviceContext* context
     if (dwrite) {
       c->dwrite_ = dwrite;
       c->family_ = pick_font_family(dwrite);
+      c->fallback_ = make_font_fallback(dwrite);
     }
     return c;
   } catch (...) {
@@ -405,6 +406,9 @@ IDWriteTextFormat* D2DCanvas::format_for(const TextStyle& style) const noexcept 
   if (format) {
     if (style.horizontal == TextAnchor::start) (void)format->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
     if (style.vertical == TextAnchor::start) (void)format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
+    // Characters the family lacks come from the system fallback, then from the listed families.
+    ComPtr<IDWriteTextFormat1> format1;
+    if (fallback_ && SUCCEEDED(format.As(&format1))) (void)format1->SetFontFallback(fallback_.Get());
   }
   try {
     if (formats_.size() >= kMaxFormats) formats_.erase(formats_.begin());

@@ -5,7 +5,7 @@
 // and presenting stay with the renderer. Sprites go through ID2D1SpriteBatch on Windows 10 1703 and
 // later; elsewhere (and under Wine) each sprite is drawn by itself.
 #include <d2d1_1.h>
-#include <dwrite.h>
+#include <dwrite_2.h>
 #include <wrl/client.h>
 
 #include <memory>
@@ -89,6 +89,7 @@ class D2DCanvas final : public Canvas {
   };
   mutable std::vector<Format> formats_;
   mutable std::unique_ptr<DWriteGlyphs> glyphs_;  // made on the first has_glyphs
+  Microsoft::WRL::ComPtr<IDWriteFontFallback> fallback_;
   std::vector<std::unique_ptr<Gradient>> gradients_;
   std::vector<D2D1_COLOR_F> sprite_colours_;
   Microsoft::WRL::ComPtr<ID2D1Layer> sprite_layer_;         // tinted sprites without a sprite batch

@@ -14,15 +14,9 @@
 
 #include "core/draw/font.h"
 #include "core/draw/text_layout.h"
+#include "win/draw/dwrite_fonts.h"
 
 namespace velta {
-
-// Families Windows ships for Latin, Cyrillic and Greek, Japanese, Korean, Simplified Chinese and
-// symbols, then those of the test bed, ending with its CJK family (which Wine's DirectWrite finds too).
-inline constexpr const wchar_t* kFallbackFamilies[] = {
-    L"Segoe UI",       L"Yu Gothic UI",    L"Meiryo UI",   L"Malgun Gothic",      L"Microsoft YaHei UI",
-    L"Segoe UI Symbol", L"Tahoma",         L"Arial",       L"Liberation Sans",    L"DejaVu Sans",
-    L"WenQuanYi Zen Hei"};
 
 class DWriteGlyphs final : public FontRasterizer {
  public:
