@@ -4,6 +4,7 @@
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/draw/software_canvas.h"
@@ -14,6 +15,7 @@
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
 #include "tests/support/snapshot_scenes.h"
+#include "tests/support/testing.h"
 
 namespace velta {
 namespace {
@@ -25,7 +27,8 @@ class TourSnapshots : public ::testing::TestWithParam<testing::TourShot> {};
 TEST_P(TourSnapshots, MatchTheirReferences) {
   const testing::TourShot shot = GetParam();
   auto font = FreeTypeFont::open_default();
-  ASSERT_NE(font, nullptr);
+  VELTA_REQUIRE_OR_SKIP(font && font->family_count() == std::size(kTestBedFontFamilies),
+                        "fonts-liberation, fonts-dejavu-core and fonts-wqy-zenhei are not all installed");
   Surface pixels{int(kTourPageWidth), int(kTourPageHeight)};
   SoftwareCanvas canvas(pixels.pixels(), font.get());
   NativePictureDecoder decoder;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/testing.h"
 #include "tests/support/user_texts.h"
 #include "win/draw/dwrite_glyphs.h"
 #include "win/platform/wide.h"
@@ -30,6 +31,8 @@ TEST(DWriteGlyphs, EveryUserTextHasItsGlyphs) {
   auto factory = make_factory();
   std::unique_ptr<DWriteGlyphs> g = DWriteGlyphs::create(factory.Get());
   ASSERT_NE(g, nullptr);
+  VELTA_REQUIRE_OR_SKIP(g->missing_glyphs("\u65E5\u672C\uD55C\uAD6D", 400) == 0,
+                        "no font with CJK glyphs here (under Wine: fonts-wqy-zenhei)");
   std::size_t missing = 0, texts = 0;
   for (const testing::UserText& t : testing::every_user_text()) {
     ++texts;
@@ -50,6 +53,8 @@ TEST(DWriteGlyphs, DrawsEachRunFromAFamilyThatHasItAndNothingForTheRest) {
   auto factory = make_factory();
   std::unique_ptr<DWriteGlyphs> g = DWriteGlyphs::create(factory.Get());
   ASSERT_NE(g, nullptr);
+  VELTA_REQUIRE_OR_SKIP(g->missing_glyphs("\u65E5\u672C", 400) == 0,
+                        "no font with CJK glyphs here (under Wine: fonts-wqy-zenhei)");
   GlyphMask latin, cjk;
   ASSERT_TRUE(g->render("Velta", 24, 400, latin));
   ASSERT_TRUE(g->render("\u65E5\u672C\u8A9E", 24, 400, cjk));
