@@ -435,14 +435,17 @@ TEST(OnboardingDrawing, TextsFollowTheTourLanguageAndTheBackdropPageHasNoHint) {
 }
 
 TEST(OnboardingDrawing, LiveBadgeBlinksAndBulbsTwinkle) {
-  auto alpha_of_live = [](std::uint32_t tick) {
+  auto demo_page = [](std::uint32_t tick) {
     RecordingCanvas canvas;
     TourPaintInput input;
     input.choices.page = 2;
     input.tick = tick;
     std::vector<OnboardingButton> buttons;
     paint_onboarding_page(canvas, Transform::identity(), input, TourPictures{}, buttons);
-    for (const auto& r : canvas.records)
+    return canvas;
+  };
+  auto alpha_of_live = [&](std::uint32_t tick) {
+    for (const auto& r : demo_page(tick).records)
       if (r.op == DrawOp::fill_rounded_rect && r.rect.left == 664 && r.rect.top == 84) return r.colour.a;
     return -1.0f;
   };
@@ -452,14 +455,8 @@ TEST(OnboardingDrawing, LiveBadgeBlinksAndBulbsTwinkle) {
   EXPECT_FLOAT_EQ(alpha_of_live(16), 1.0f);
   // Its label stays white at full opacity while the pill blinks.
   for (std::uint32_t tick : {0u, 8u}) {
-    RecordingCanvas canvas;
-    TourPaintInput input;
-    input.choices.page = 2;
-    input.tick = tick;
-    std::vector<OnboardingButton> buttons;
-    paint_onboarding_page(canvas, Transform::identity(), input, TourPictures{}, buttons);
     bool seen = false;
-    for (const auto& r : canvas.records)
+    for (const auto& r : demo_page(tick).records)
       if (r.op == DrawOp::draw_text && r.text == kTourLiveLabel) {
         seen = true;
         EXPECT_FLOAT_EQ(r.colour.a, 1.0f) << tick;

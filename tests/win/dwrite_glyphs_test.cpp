@@ -27,12 +27,22 @@ std::string chain_of(const DWriteGlyphs& g) {
   return out;
 }
 
-TEST(DWriteGlyphs, EveryUserTextHasItsGlyphs) {
-  auto factory = make_factory();
-  std::unique_ptr<DWriteGlyphs> g = DWriteGlyphs::create(factory.Get());
-  ASSERT_NE(g, nullptr);
-  VELTA_REQUIRE_OR_SKIP(g->missing_glyphs("\u65E5\u672C\uD55C\uAD6D", 400) == 0,
-                        "no font with CJK glyphs here (under Wine: fonts-wqy-zenhei)");
+// The glyphs of a machine that has a CJK font.
+class DWriteChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    factory_ = make_factory();
+    glyphs_ = DWriteGlyphs::create(factory_.Get());
+    ASSERT_NE(glyphs_, nullptr);
+    VELTA_REQUIRE_OR_SKIP(glyphs_->missing_glyphs("\u65E5\u672C\uD55C\uAD6D", 400) == 0,
+                          "no font with CJK glyphs here (under Wine: fonts-wqy-zenhei)");
+  }
+  Microsoft::WRL::ComPtr<IDWriteFactory> factory_;
+  std::unique_ptr<DWriteGlyphs> glyphs_;
+};
+
+TEST_F(DWriteChain, EveryUserTextHasItsGlyphs) {
+  DWriteGlyphs* g = glyphs_.get();
   std::size_t missing = 0, texts = 0;
   for (const testing::UserText& t : testing::every_user_text()) {
     ++texts;
@@ -49,12 +59,8 @@ TEST(DWriteGlyphs, EveryUserTextHasItsGlyphs) {
               chain_of(*g).c_str());
 }
 
-TEST(DWriteGlyphs, DrawsEachRunFromAFamilyThatHasItAndNothingForTheRest) {
-  auto factory = make_factory();
-  std::unique_ptr<DWriteGlyphs> g = DWriteGlyphs::create(factory.Get());
-  ASSERT_NE(g, nullptr);
-  VELTA_REQUIRE_OR_SKIP(g->missing_glyphs("\u65E5\u672C", 400) == 0,
-                        "no font with CJK glyphs here (under Wine: fonts-wqy-zenhei)");
+TEST_F(DWriteChain, DrawsEachRunFromAFamilyThatHasItAndNothingForTheRest) {
+  DWriteGlyphs* g = glyphs_.get();
   GlyphMask latin, cjk;
   ASSERT_TRUE(g->render("Velta", 24, 400, latin));
   ASSERT_TRUE(g->render("\u65E5\u672C\u8A9E", 24, 400, cjk));
