@@ -10,7 +10,7 @@ VELTA_PACKAGES=(
   clang-14 libclang-rt-14-dev
   wine wine64 xvfb xauth x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
-  fonts-dejavu-core fonts-liberation curl ca-certificates python3
+  fonts-dejavu-core fonts-liberation fonts-wqy-zenhei libfontconfig-dev curl ca-certificates python3
 )
 
 log() { printf '\033[1m== %s\033[0m\n' "$*"; }
