@@ -9,6 +9,7 @@
 #include "core/draw/draw_status.h"
 #include "core/settings/config.h"
 #include "core/app/run_state.h"
+#include "tests/support/testing.h"
 #include "tests/win/message_pump.h"
 #include "win/app/control.h"
 #include "win/app/host.h"
@@ -121,7 +122,7 @@ TEST_F(Renderers, LayeredCanvasDrawsTextThroughDirectWrite) {
   ASSERT_TRUE(ensure_renderer(s, false));
   LayeredSurface* surface = renderer_of(s)->layered();
   ASSERT_TRUE(surface);
-  if (!surface->has_glyphs()) GTEST_SKIP() << "no font of the family chain";
+  VELTA_REQUIRE_OR_SKIP(surface->has_glyphs(), "no font of the family chain");
   Canvas& canvas = surface->canvas();
   ASSERT_TRUE(canvas.has_text(kTextMedium));
   canvas.clear({0, 0, 0, 0});

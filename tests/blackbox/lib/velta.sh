@@ -19,10 +19,34 @@ expect_eq() {
   if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$2], got [$3]"; fi
 }
 
+# True under the test bed (scripts/test sets VELTA_TEST_BED=1; CI sets CI=true), whose environment
+# always has its display, sound sink and fonts.
+test_bed() { [ "${VELTA_TEST_BED:-}" = 1 ] || [ "${CI:-}" = true ]; }
+
+# missing WHAT: a precondition of the test is not there. Under the test bed that is a failure; run by
+# hand without the environment, the test ends as skipped (ctest's code 77) with a line saying why, after
+# whatever it could still check.
+skipped=
+missing() {
+  if test_bed; then
+    fail "missing precondition: $1"
+  else
+    echo "note: $1 is missing; run under scripts/test for the whole test"
+    skipped=$1
+  fi
+}
+
+# A sound server with the test bed's null sink, to record what reaches it.
+have_sound_server() { command -v parec >/dev/null && pactl info >/dev/null 2>&1; }
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1
+  fi
+  if [ -n "$skipped" ]; then
+    echo "skipped: $skipped is missing"
+    exit 77
   fi
   echo "all passed"
   exit 0
