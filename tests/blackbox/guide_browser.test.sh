@@ -9,38 +9,26 @@
 WM_COMMAND=0x0111
 ID_GUIDE=151
 ID_QUIT=160
-HANDLER='HKCR\http\shell\open\command'
 
-chromium=$(command -v chromium || true)
-python=$(command -v python3 || true)
+chromium=$(command -v chromium)
+python=$(command -v python3)
 if [ -z "$chromium" ] || [ -z "$python" ]; then
-  # Under scripts/test and in CI the browser is part of the test bed: its absence is a failure.
-  if [ "${VELTA_TEST_BED:-}" = 1 ] || [ "${CI:-}" = true ]; then
-    fail "chromium and python3 are needed (the test packages of scripts/lib/setup.sh)"
-    finish
-  fi
-  echo "skipped: chromium or python3 is not installed (scripts/test installs them)"
-  exit 0
+  missing "chromium and python3 (the test packages of scripts/lib/setup.sh)"
+  finish
 fi
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-browser.XXXXXX")
 artefacts="$VELTA_BUILD_DIR/artefacts/guide_browser"
 mkdir -p "$artefacts"
 config="$work/config.toml"
-opened="$work/opened.txt"
-old_handler=$("$VELTA_WINE" reg query "$HANDLER" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
 restore() {
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
-  if [ -n "$old_handler" ]; then
-    "$VELTA_WINE" reg add "$HANDLER" /ve /t REG_SZ /d "$old_handler" /f >/dev/null 2>&1
-  fi
+  restore_browser
   rm -rf "$work"
 }
 trap restore EXIT
-# The browser velta.exe starts is a stand-in that writes the address down; Chromium is started here.
-"$VELTA_WINE" reg add "$HANDLER" /ve /t REG_SZ \
-  /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$opened")" /f >/dev/null 2>&1 ||
-  fail "could not install the stand-in browser"
+# The browser velta.exe hands the address to is a stand-in that writes it down; Chromium is started here.
+use_standin_browser "$work/opened.txt" || fail "could not install the stand-in browser"
 
 printf '[clima]\ntipo = "neve"\n\n[som]\nvolume_clima = 40\nvolume_lofi = 55\n\n[sistema]\nidioma = "en"\n' >"$config"
 start_velta --config "$(win_path "$config")" --sem-onboarding
@@ -50,11 +38,8 @@ if ! probe wait VeltaControle 20000; then
   finish
 fi
 probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-for ((i = 0; i < 200; i++)); do
-  [ -f "$opened" ] && grep -q '^http' "$opened" && break
-  sleep 0.1
-done
-address=$(head -1 "$opened" 2>/dev/null | tr -d '\r ')
+wait_opened 1 20 || fail "the browser was not handed an address"
+address=$(head -1 "$work/opened.txt" 2>/dev/null | tr -d '\r ')
 if [[ "$address" =~ ^http://127\.0\.0\.1:[0-9]+/\?lang=en$ ]]; then
   pass "the browser got $address"
   "$python" "$(dirname "$0")/lib/guide_browser.py" "$chromium" "$address" "$config" "$artefacts" ||

@@ -10,23 +10,17 @@
 WM_COMMAND=0x0111
 ID_GUIDE=151
 ID_QUIT=160
-HANDLER='HKCR\http\shell\open\command'
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-guide.XXXXXX")
 config="$work/config.toml"
 opened="$work/opened.txt"
-old_handler=$("$VELTA_WINE" reg query "$HANDLER" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
 restore() {
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
-  if [ -n "$old_handler" ]; then
-    "$VELTA_WINE" reg add "$HANDLER" /ve /t REG_SZ /d "$old_handler" /f >/dev/null 2>&1
-  fi
+  restore_browser
   rm -rf "$work"
 }
 trap restore EXIT
-"$VELTA_WINE" reg add "$HANDLER" /ve /t REG_SZ \
-  /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$opened")" /f >/dev/null 2>&1 ||
-  fail "could not install the stand-in browser"
+use_standin_browser "$opened" || fail "could not install the stand-in browser"
 
 printf '[clima]\ntipo = "chuva-pesada"\n\n[som]\nvolume_lofi = 35\n\n[sistema]\nidioma = "en"\n' >"$config"
 
@@ -48,16 +42,7 @@ if ! probe wait VeltaControle 20000; then
 fi
 
 probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-# wait_lines N SECONDS: true once the stand-in browser has written N whole addresses.
-wait_lines() {
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    [ -f "$opened" ] && [ "$(grep -c '^http' "$opened")" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_lines 1 20 || fail "the browser was not handed an address"
+wait_opened 1 20 || fail "the browser was not handed an address"
 address=$(head -1 "$opened" | tr -d '\r ')
 if [[ "$address" =~ ^http://127\.0\.0\.1:([0-9]+)/\?lang=en$ ]]; then
   port=${BASH_REMATCH[1]}
@@ -168,7 +153,7 @@ esac
 
 # A second opening uses the same server and exports the page files again.
 probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-wait_lines 2 20 || fail "the second opening handed the browser nothing"
+wait_opened 2 20 || fail "the second opening handed the browser nothing"
 second=$(sed -n 2p "$opened" | tr -d '\r ')
 # The language is whichever the settings hold by then (the reload of the changed file may come first).
 if [[ "$second" =~ ^http://127\.0\.0\.1:$port/\?lang=(en|de)$ ]]; then

@@ -127,3 +127,30 @@ wait_changed() {
   done
   return 1
 }
+
+# use_standin_browser FILE: the shell's command for http addresses becomes a stand-in browser that
+# appends each address it is handed to FILE, so that nothing outside the test is opened. restore_browser
+# puts the command before it back.
+BROWSER_HANDLER='HKCR\http\shell\open\command'
+use_standin_browser() {
+  STANDIN_OPENED=$1
+  OLD_BROWSER=$("$VELTA_WINE" reg query "$BROWSER_HANDLER" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+  "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ \
+    /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$1")" /f >/dev/null 2>&1
+}
+restore_browser() {
+  if [ -n "${OLD_BROWSER:-}" ]; then
+    "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ /d "$OLD_BROWSER" /f >/dev/null 2>&1
+  fi
+}
+
+# wait_opened N SECONDS: true once the stand-in browser has written N whole addresses.
+wait_opened() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    [ -f "$STANDIN_OPENED" ] && [ "$(grep -c '^http' "$STANDIN_OPENED")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
