@@ -30,7 +30,9 @@ trap restore EXIT
 # The browser velta.exe hands the address to is a stand-in that writes it down; Chromium is started here.
 use_standin_browser "$work/opened.txt" || fail "could not install the stand-in browser"
 
-printf '[clima]\ntipo = "neve"\n\n[som]\nvolume_clima = 40\nvolume_lofi = 55\n\n[sistema]\nidioma = "en"\n' >"$config"
+# Snow, two volumes and English; lib/guide_browser.py later writes other values into the same file.
+printf '[clima]\ntipo = "neve"\n\n[som]\nvolume_clima = 40\nvolume_lofi = 55\n\n[sistema]\nidioma = "en"\n' \
+  >"$config"
 start_velta --config "$(win_path "$config")" --sem-onboarding
 if ! probe wait VeltaControle 20000; then
   fail "no control window appeared"

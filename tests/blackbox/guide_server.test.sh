@@ -3,8 +3,8 @@
 # address and hand the browser its address; curl then gets the page and the JSON state with the right
 # status codes and headers, a bad request gets its error, a request that does not name the server in its
 # Host gets none of the content, a request longer than what is read still gets the whole page, the state
-# follows the settings file on disk, and a second opening reuses the same server. The browser is a stand-in that writes down the address
-# it was given, so nothing outside the test is opened.
+# follows the settings file on disk, and a second opening reuses the same server. The browser is a
+# stand-in that writes down the address it was given, so nothing outside the test is opened.
 . "$(dirname "$0")/lib/velta.sh"
 
 WM_COMMAND=0x0111
@@ -134,12 +134,14 @@ cookies=$(for i in $(seq 191); do printf 'c%03d=%s; ' "$i" "$value"; done)
 cookies="${cookies%; }"
 for i in 1 2 3; do
   rm -f "$work/page-cookies.html"
-  code=$(curl -s --max-time 10 -H "Cookie: $cookies" -o "$work/page-cookies.html" -w '%{http_code}' "http://127.0.0.1:$port/")
+  code=$(curl -s --max-time 10 -H "Cookie: $cookies" -o "$work/page-cookies.html" -w '%{http_code}' \
+    "http://127.0.0.1:$port/")
   expect_eq "20 KB of cookies, try $i: status" 200 "$code"
   if cmp -s "$page_file" "$work/page-cookies.html"; then
     pass "20 KB of cookies, try $i: the whole page"
   else
-    fail "20 KB of cookies, try $i: got $(stat -c %s "$work/page-cookies.html" 2>/dev/null || echo no) bytes of $(stat -c %s "$page_file")"
+    got=$(stat -c %s "$work/page-cookies.html" 2>/dev/null || echo no)
+    fail "20 KB of cookies, try $i: got $got bytes of $(stat -c %s "$page_file")"
   fi
 done
 

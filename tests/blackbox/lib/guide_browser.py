@@ -4,7 +4,8 @@
 Loads the page velta.exe serves and checks that its script ran without an error or exception on the
 console; that the language shown is the one in config.toml; that after the language and the two volumes
 change in config.toml the page shows them within one polling period, while the simulator keeps the
-weather it loaded; and that the browser asks for no address but the guide server's. Keeps a screenshot.
+weather it loaded; and that the browser asks for no address but the guide server's. Keeps a screenshot
+of the page in each language, Chromium's own output and the time the page took to follow.
 
 Usage: guide_browser.py CHROMIUM URL CONFIG ARTEFACTS
 Prints "ok: ..." and "FAIL: ..." lines and exits 1 when anything failed.
@@ -78,7 +79,7 @@ class Browser:
     """Chromium with its DevTools protocol on file descriptors 3 (commands in) and 4 (answers out),
     messages ended by a NUL byte."""
 
-    def __init__(self, chromium, scratch, proxy_port, sign_in_port):
+    def __init__(self, chromium, scratch, proxy_port, sign_in_port, log):
         to_browser, self.commands = os.pipe()
         self.answers, from_browser = os.pipe()
 
@@ -102,7 +103,7 @@ class Browser:
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox
         self.process = subprocess.Popen([chromium] + flags + ["about:blank"], preexec_fn=as_fds_3_and_4,
-                                        close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        close_fds=False, stdout=log, stderr=log)
         os.close(to_browser)
         os.close(from_browser)
         self.events = []
@@ -200,16 +201,19 @@ def write_config(path, language, weather_volume, lofi_volume, weather):
 # What the page shows: its language, its heading, the two volume sliders and the simulator's weather.
 SHOWN = """(() => {
   const $ = (id) => document.getElementById(id);
-  return JSON.stringify([document.documentElement.lang, document.querySelector('[data-i18n="hero_title"]').textContent,
-    $("mix-weather").value, $("mix-weather-val").textContent, $("mix-lofi").value, $("mix-lofi-val").textContent,
+  return JSON.stringify([document.documentElement.lang,
+    document.querySelector('[data-i18n="hero_title"]').textContent,
+    $("mix-weather").value, $("mix-weather-val").textContent,
+    $("mix-lofi").value, $("mix-lofi-val").textContent,
     $("sim-clima").value]);
 })()"""
 HEADINGS = {"en": "Weather, creatures and Tobbo on your desktop", "ja": "デスクトップに天気と生きものとトッボを"}
 
 
 def shows(language, weather_volume, lofi_volume, weather):
-    return json.dumps([language, HEADINGS[language], str(weather_volume), str(weather_volume), str(lofi_volume),
-                       str(lofi_volume), weather], ensure_ascii=False, separators=(",", ":"))
+    shown = [language, HEADINGS[language], str(weather_volume), str(weather_volume), str(lofi_volume),
+             str(lofi_volume), weather]
+    return json.dumps(shown, ensure_ascii=False, separators=(",", ":"))
 
 
 def main():
@@ -218,13 +222,17 @@ def main():
     figures = open(os.path.join(artefacts, "figures.txt"), "w")
     elsewhere, sign_in = Recorder(), Recorder()
     scratch = tempfile.mkdtemp(prefix="velta-chromium-")
-    browser = Browser(chromium, scratch, elsewhere.port, sign_in.port)
+    log = open(os.path.join(artefacts, "chromium.log"), "w")
+    browser = Browser(chromium, scratch, elsewhere.port, sign_in.port, log)
     try:
         page = Page(browser)
         page.send("Page.navigate", url=url)
-        # The script ran to its end: the language list is filled and the live following is in place.
-        ran = page.wait_for('document.readyState === "complete" && typeof window.__veltaApplyExternalState === '
-                            '"function" && document.getElementById("lang-select").options.length === 14', 20)
+        # The script ran to its end: the language list is filled, the live following is in place, and the
+        # simulator's drawing, started last, measures its frame rate.
+        ran = page.wait_for('document.readyState === "complete" && '
+                            'typeof window.__veltaApplyExternalState === "function" && '
+                            'document.getElementById("lang-select").options.length === 14 && '
+                            '/^[0-9]+ fps$/.test(document.getElementById("fps-meter").textContent)', 20)
         check("the page's script ran", ran is not None)
 
         # English from the settings; the first poll brings the volumes; the weather is the one loaded.
@@ -238,21 +246,27 @@ def main():
         write_config(config, "ja", 20, 90, "tempestade")
         expected = shows("ja", 20, 90, "snow")
         took = page.wait_for(f"{SHOWN} === {json.dumps(expected, ensure_ascii=False)}", 5)
-        check("Japanese and the new volumes shown, the simulator still in snow", took is not None, page.value(SHOWN))
+        check("Japanese and the new volumes shown, the simulator still in snow", took is not None,
+              page.value(SHOWN))
         if took is not None:
-            figures.write(f"the page showed the changed settings after {took:.0f} ms (poll every {POLL_PERIOD_MS} ms)\n")
-            check(f"followed within one polling period ({took:.0f} ms)", took <= POLL_PERIOD_MS + FOLLOW_SLACK_MS)
+            figures.write(f"the page showed the changed settings after {took:.0f} ms "
+                          f"(it polls every {POLL_PERIOD_MS} ms)\n")
+            check(f"followed within one polling period ({took:.0f} ms)",
+                  took <= POLL_PERIOD_MS + FOLLOW_SLACK_MS)
         # The poll that brought the language brought the storm too (the file changed at once).
         state = page.value('fetch("/api/estado", {cache: "no-store"}).then((r) => r.json())')
-        check("the served state says storm", isinstance(state, dict) and state.get("clima") == "storm", str(state))
+        check("the served state says storm", isinstance(state, dict) and state.get("clima") == "storm",
+              str(state))
         page.screenshot(os.path.join(artefacts, "guide-ja.png"))
 
         events = page.own_events()
         problems = [e["params"]["exceptionDetails"].get("exception", {}).get("description")
                     or e["params"]["exceptionDetails"].get("text") for e in events
                     if e["method"] == "Runtime.exceptionThrown"]
-        problems += [" ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]) for e in
-                     events if e["method"] == "Runtime.consoleAPICalled" and e["params"]["type"] in ("error", "assert")]
+        problems += [" ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"])
+                     for e in events
+                     if e["method"] == "Runtime.consoleAPICalled"
+                     and e["params"]["type"] in ("error", "assert")]
         problems += [e["params"]["entry"]["text"] for e in events
                      if e["method"] == "Log.entryAdded" and e["params"]["entry"]["level"] == "error"]
         check("no error or exception on the console", not problems, "; ".join(map(str, problems)))
@@ -270,6 +284,7 @@ def main():
     unexpected = [a for a in sign_in.asked if not a.startswith(SIGN_IN_CHECK)]
     check("the browser's own requests are only its sign-in check", not unexpected, "; ".join(unexpected))
     figures.close()
+    log.close()
     return 1 if failures else 0
 
 
