@@ -7,7 +7,6 @@
 . "$(dirname "$0")/lib/velta.sh"
 
 WM_COMMAND=0x0111
-ID_GUIDE=151
 ID_QUIT=160
 
 chromium=$(command -v chromium)
@@ -33,21 +32,13 @@ use_standin_browser "$work/opened.txt" || fail "could not install the stand-in b
 # Snow, two volumes and English; lib/guide_browser.py later writes other values into the same file.
 printf '[clima]\ntipo = "neve"\n\n[som]\nvolume_clima = 40\nvolume_lofi = 55\n\n[sistema]\nidioma = "en"\n' \
   >"$config"
-start_velta --config "$(win_path "$config")" --sem-onboarding
-if ! probe wait VeltaControle 20000; then
-  fail "no control window appeared"
-  wait_exit "$VELTA_PID" 1
-  finish
-fi
-probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-wait_opened 1 20 || fail "the browser was not handed an address"
-address=$(head -1 "$work/opened.txt" 2>/dev/null | tr -d '\r ')
-if [[ "$address" =~ ^http://127\.0\.0\.1:[0-9]+/\?lang=en$ ]]; then
-  pass "the browser got $address"
-  "$python" "$(dirname "$0")/lib/guide_browser.py" "$chromium" "$address" "$config" "$artefacts" ||
+open_guide_of "$config"
+if [[ "$GUIDE_ADDRESS" =~ ^http://127\.0\.0\.1:[0-9]+/\?lang=en$ ]]; then
+  pass "the browser got $GUIDE_ADDRESS"
+  "$python" "$(dirname "$0")/lib/guide_browser.py" "$chromium" "$GUIDE_ADDRESS" "$config" "$artefacts" ||
     fail "the guide page in the browser"
 else
-  fail "unexpected address: [$address]"
+  fail "unexpected address: [$GUIDE_ADDRESS]"
 fi
 
 probe post VeltaControle $WM_COMMAND $ID_QUIT >/dev/null

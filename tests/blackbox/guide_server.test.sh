@@ -34,16 +34,8 @@ status_of() { printf '%s' "$1" | head -1 | tr -d '\r'; }
 header_of() { printf '%s' "$1" | tr -d '\r' | sed -n "s/^$2: //p" | head -1; }
 body_of() { printf '%s' "$1" | awk 'body { print; next } /^\r?$/ { body = 1 }'; }
 
-start_velta --config "$(win_path "$config")" --sem-onboarding
-if ! probe wait VeltaControle 20000; then
-  fail "no control window appeared"
-  wait_exit "$VELTA_PID" 1
-  finish
-fi
-
-probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-wait_opened 1 20 || fail "the browser was not handed an address"
-address=$(head -1 "$opened" | tr -d '\r ')
+open_guide_of "$config"
+address=$GUIDE_ADDRESS
 if [[ "$address" =~ ^http://127\.0\.0\.1:([0-9]+)/\?lang=en$ ]]; then
   port=${BASH_REMATCH[1]}
   pass "the browser got $address"
