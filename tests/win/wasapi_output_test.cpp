@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/audio/link.h"
+#include "tests/win/documented_interfaces.h"
 #include "win/audio/sound_thread.h"
 #include "win/audio/wasapi_output.h"
 #include "tests/support/testing.h"
@@ -15,6 +16,8 @@ namespace velta {
 namespace {
 
 using namespace std::chrono_literals;
+
+static_assert(testing::documented::same_guid(kClsidMMDeviceEnumerator, testing::documented::kClsidMMDeviceEnumerator));
 
 // The test bed's sink is the default device: it opens in shared mode and takes a buffer of samples. Where
 // no device exists, open() gives nothing (the black-box runs without a sound server cover that case).
