@@ -11,7 +11,7 @@ VELTA_PACKAGES=(
   clang-14 libclang-rt-14-dev
   wine wine64 xvfb xauth x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
-  fonts-dejavu-core fonts-liberation curl ca-certificates
+  fonts-dejavu-core fonts-liberation curl ca-certificates python3
 )
 # What only the tests need besides: the browser the guide page is tested in, the Python its DevTools
 # driver runs on, and a font for the page's Chinese, Japanese and Korean texts.

@@ -17,8 +17,7 @@ if [ -z "$chromium" ] || [ -z "$python" ]; then
 fi
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-browser.XXXXXX")
-artefacts="$VELTA_BUILD_DIR/artefacts/guide_browser"
-mkdir -p "$artefacts"
+fresh_artefacts guide_browser
 config="$work/config.toml"
 restore() {
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
@@ -27,12 +26,12 @@ restore() {
 }
 trap restore EXIT
 # The browser velta.exe hands the address to is a stand-in that writes it down; Chromium is started here.
-use_standin_browser "$work/opened.txt" || fail "could not install the stand-in browser"
+standin_browser "$work/opened.txt" || fail "could not install the stand-in browser"
 
 # Snow, two volumes and English; lib/guide_browser.py later writes other values into the same file.
 printf '[clima]\ntipo = "neve"\n\n[som]\nvolume_clima = 40\nvolume_lofi = 55\n\n[sistema]\nidioma = "en"\n' \
   >"$config"
-open_guide_of "$config"
+open_guide_of "$config" "$work/opened.txt"
 if [[ "$GUIDE_ADDRESS" =~ ^http://127\.0\.0\.1:[0-9]+/\?lang=en$ ]]; then
   pass "the browser got $GUIDE_ADDRESS"
   "$python" "$(dirname "$0")/lib/guide_browser.py" "$chromium" "$GUIDE_ADDRESS" "$config" "$artefacts" ||

@@ -20,7 +20,7 @@ restore() {
   rm -rf "$work"
 }
 trap restore EXIT
-use_standin_browser "$opened" || fail "could not install the stand-in browser"
+standin_browser "$opened" || fail "could not install the stand-in browser"
 
 printf '[clima]\ntipo = "chuva-pesada"\n\n[som]\nvolume_lofi = 35\n\n[sistema]\nidioma = "en"\n' >"$config"
 
@@ -34,7 +34,7 @@ status_of() { printf '%s' "$1" | head -1 | tr -d '\r'; }
 header_of() { printf '%s' "$1" | tr -d '\r' | sed -n "s/^$2: //p" | head -1; }
 body_of() { printf '%s' "$1" | awk 'body { print; next } /^\r?$/ { body = 1 }'; }
 
-open_guide_of "$config"
+open_guide_of "$config" "$opened"
 address=$GUIDE_ADDRESS
 if [[ "$address" =~ ^http://127\.0\.0\.1:([0-9]+)/\?lang=en$ ]]; then
   port=${BASH_REMATCH[1]}
@@ -147,7 +147,7 @@ esac
 
 # A second opening uses the same server and exports the page files again.
 probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-wait_opened 2 20 || fail "the second opening handed the browser nothing"
+wait_opened "$opened" 2 20 || fail "the second opening handed the browser nothing"
 second=$(sed -n 2p "$opened" | tr -d '\r ')
 # The language is whichever the settings hold by then (the reload of the changed file may come first).
 if [[ "$second" =~ ^http://127\.0\.0\.1:$port/\?lang=(en|de)$ ]]; then

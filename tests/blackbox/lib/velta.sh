@@ -77,6 +77,15 @@ path_hash() {
   printf '%016x' "$h"
 }
 
+# fresh_artefacts NAME: an empty folder artefacts/NAME of the build for what the test keeps, in $artefacts;
+# the lines of $figures in it are printed in the summary of scripts/test.
+fresh_artefacts() {
+  artefacts="$VELTA_BUILD_DIR/artefacts/$1"
+  rm -rf "$artefacts"
+  mkdir -p "$artefacts"
+  figures="$artefacts/figures.txt"
+}
+
 probe() { "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" "$@" | tr -d '\r'; }
 
 # Starts velta.exe in the background with the arguments; its process id is in VELTA_PID.
@@ -128,26 +137,24 @@ wait_changed() {
   return 1
 }
 
-# use_standin_browser FILE: the shell's command for http addresses becomes a stand-in browser that
-# appends each address it is handed to FILE, so that nothing outside the test is opened. restore_browser
-# puts the command before it back.
+# The stand-in browser: the prefix's handler of http addresses becomes a command that appends each address
+# it is given to FILE, so that nothing outside the test is opened. restore_browser puts the old one back.
 BROWSER_HANDLER='HKCR\http\shell\open\command'
-use_standin_browser() {
-  STANDIN_OPENED=$1
-  OLD_BROWSER=$("$VELTA_WINE" reg query "$BROWSER_HANDLER" /ve 2>/dev/null | tr -d '\r' |
+standin_browser() {
+  old_browser=$("$VELTA_WINE" reg query "$BROWSER_HANDLER" /ve 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *(Default) *REG_SZ *//p')
   "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ \
     /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$1")" /f >/dev/null 2>&1
 }
 restore_browser() {
-  if [ -n "${OLD_BROWSER:-}" ]; then
-    "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ /d "$OLD_BROWSER" /f >/dev/null 2>&1
+  if [ -n "${old_browser:-}" ]; then
+    "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ /d "$old_browser" /f >/dev/null 2>&1
   fi
 }
 
-# open_guide_of CONFIG: starts velta.exe on that settings file (no welcome tour), gives it the tray's
-# "Guide" command and sets GUIDE_ADDRESS to the address it handed the stand-in browser (empty when none
-# came). Ends the test when no control window appears.
+# open_guide_of CONFIG FILE: starts velta.exe on that settings file (no welcome tour), gives it the tray's
+# "Guide" command and sets GUIDE_ADDRESS to the first address the stand-in browser wrote to FILE (empty
+# when none came). Ends the test when no control window appears.
 open_guide_of() {
   start_velta --config "$(win_path "$1")" --sem-onboarding
   if ! probe wait VeltaControle 20000; then
@@ -156,15 +163,15 @@ open_guide_of() {
     finish
   fi
   probe post VeltaControle 0x0111 151 >/dev/null # WM_COMMAND, the menu's Guide
-  wait_opened 1 20 || fail "the browser was not handed an address"
-  GUIDE_ADDRESS=$(head -1 "$STANDIN_OPENED" 2>/dev/null | tr -d '\r ')
+  wait_opened "$2" 1 20 || fail "the browser was not handed an address"
+  GUIDE_ADDRESS=$(head -1 "$2" 2>/dev/null | tr -d '\r ')
 }
 
-# wait_opened N SECONDS: true once the stand-in browser has written N whole addresses.
+# wait_opened FILE N SECONDS: true once the stand-in browser has written N whole addresses to FILE.
 wait_opened() {
   local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    [ -f "$STANDIN_OPENED" ] && [ "$(grep -c '^http' "$STANDIN_OPENED")" -ge "$1" ] && return 0
+  for ((i = 0; i < $3 * 10; i++)); do
+    [ -f "$1" ] && [ "$(grep -c '^http' "$1")" -ge "$2" ] && return 0
     sleep 0.1
   done
   return 1
