@@ -1,8 +1,9 @@
 // The update check's answer on any bytes: update_from_response, the version reader, the top-level string
 // scanner of "version.json" and the cleaning of release notes. A kept result is only ever a 2xx answer
-// naming a newer version, with a link the link rule approves (or the built-in page) and clean notes; the
-// scanner agrees with a full JSON reader on documents without escapes and decodes every string a writer
-// escapes back to its bytes; a version read writes and reads back the same; cleaning is stable.
+// naming a newer version in short plain text, with a link the link rule approves (or the built-in page)
+// and clean notes; the scanner agrees with a full JSON reader on documents without escapes and decodes
+// every string a writer escapes back to its bytes; a version read writes and reads back the same;
+// cleaning is stable.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -110,6 +111,10 @@ void check_answer(std::uint16_t status, std::string_view body, std::string_view 
           "the version is the published text");
   require(trim_white_space(info->version) == info->version && info->version[0] != 'v' && info->version[0] != 'V',
           "the version is trimmed, without a leading v");
+  require(info->version.size() <= kShownVersionLimit &&
+              info->version.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-+") ==
+                  std::string::npos,
+          "the version shown is short and plain");
   const std::optional<Version> remote = parse_version(info->version);
   require(remote && *remote > *parse_version(kProgramVersion), "only a newer version is kept");
 

@@ -3,6 +3,7 @@
 
 BUILD="${VELTA_BUILD:-$ROOT/build}"
 
+# What building and running need (scripts/run and scripts/test).
 VELTA_PACKAGES=(
   cmake ninja-build g++ gcc make pkg-config
   googletest libbenchmark-dev libfreetype-dev libpng-dev libcairo2-dev libjpeg-dev unicode-data
@@ -12,14 +13,19 @@ VELTA_PACKAGES=(
   pulseaudio pulseaudio-utils sox
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei libfontconfig-dev curl ca-certificates python3
 )
+# What only the tests need besides: the browser the guide page is tested in, the Python its DevTools
+# driver runs on, and a font for the page's Chinese, Japanese and Korean texts.
+VELTA_TEST_PACKAGES=(chromium python3 fonts-wqy-zenhei)
 
 log() { printf '\033[1m== %s\033[0m\n' "$*"; }
 
-# Installs whichever of the packages is missing; does nothing when all are there.
+# ensure_packages [PACKAGE...]: installs whichever of the packages (by default VELTA_PACKAGES) is
+# missing; does nothing when all are there.
 ensure_packages() {
   local missing=()
   local p
-  for p in "${VELTA_PACKAGES[@]}"; do
+  [ $# -gt 0 ] || set -- "${VELTA_PACKAGES[@]}"
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

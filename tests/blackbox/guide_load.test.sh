@@ -9,7 +9,6 @@
 . "$(dirname "$0")/lib/velta.sh"
 
 WM_COMMAND=0x0111
-ID_GUIDE=151
 ID_QUIT=160
 LOAD_SECONDS=${VELTA_GUIDE_LOAD_SECONDS:-20}
 # Resident memory may grow by this much: the heap keeps some freed blocks for reuse.
@@ -44,14 +43,8 @@ settle() {
   return 1
 }
 
-start_velta --config "$(win_path "$config")" --sem-onboarding
-if ! probe wait VeltaControle 20000; then
-  fail "no control window appeared"
-  finish
-fi
-probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-wait_opened "$opened" 1 20 || fail "the browser was not handed an address"
-if [[ "$(head -1 "$opened" | tr -d '\r ')" =~ ^http://127\.0\.0\.1:([0-9]+)/ ]]; then
+open_guide_of "$config" "$opened"
+if [[ "$GUIDE_ADDRESS" =~ ^http://127\.0\.0\.1:([0-9]+)/ ]]; then
   port=${BASH_REMATCH[1]}
 else
   fail "no guide address: $(cat "$opened" 2>/dev/null)"

@@ -152,6 +152,21 @@ restore_browser() {
   fi
 }
 
+# open_guide_of CONFIG FILE: starts velta.exe on that settings file (no welcome tour), gives it the tray's
+# "Guide" command and sets GUIDE_ADDRESS to the first address the stand-in browser wrote to FILE (empty
+# when none came). Ends the test when no control window appears.
+open_guide_of() {
+  start_velta --config "$(win_path "$1")" --sem-onboarding
+  if ! probe wait VeltaControle 20000; then
+    fail "no control window appeared"
+    wait_exit "$VELTA_PID" 1
+    finish
+  fi
+  probe post VeltaControle 0x0111 151 >/dev/null # WM_COMMAND, the menu's Guide
+  wait_opened "$2" 1 20 || fail "the browser was not handed an address"
+  GUIDE_ADDRESS=$(head -1 "$2" 2>/dev/null | tr -d '\r ')
+}
+
 # wait_opened FILE N SECONDS: true once the stand-in browser has written N whole addresses to FILE.
 wait_opened() {
   local i
