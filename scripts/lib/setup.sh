@@ -11,11 +11,11 @@ VELTA_PACKAGES=(
   clang-14 libclang-rt-14-dev
   wine wine64 xvfb xauth x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
-  fonts-dejavu-core fonts-liberation fonts-wqy-zenhei libfontconfig-dev curl ca-certificates python3
+  fonts-dejavu-core fonts-liberation fonts-wqy-zenhei libfontconfig-dev curl ca-certificates
 )
-# What only the tests need besides: the browser the guide page is tested in, the Python its DevTools
-# driver runs on, and a font for the page's Chinese, Japanese and Korean texts.
-VELTA_TEST_PACKAGES=(chromium python3 fonts-wqy-zenhei)
+# What only the tests need besides: the browser the guide page is tested in, and the Python that its
+# DevTools driver and the load and save-fault tests' clients run on.
+VELTA_TEST_PACKAGES=(chromium python3)
 
 log() { printf '\033[1m== %s\033[0m\n' "$*"; }
 
