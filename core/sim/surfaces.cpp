@@ -174,7 +174,9 @@ SpanList free_spans(float x, float y, float width, std::span<const WindowRect> r
 // --- the catch index ---
 
 CatchIndex::CatchIndex() {
-  for (Band& b : bands_) b.members.reserve(64);
+  // A band holds a few particles, and for a moment the pieces a shake throws back (up to 56).
+  for (Band& b : bands_) b.members.reserve(128);
+  rows_.reserve(kMaxCatchRows + 1);
 }
 
 void CatchIndex::begin(std::span<const WindowRect> rects, float half_height) {
