@@ -449,8 +449,8 @@ namespace velta {
 namespace {
 
 // The snowman and the tree beside him (a surface too narrow for the walking train), stepped and drawn for
-// two seconds from the clock's start: the largest change between two frames and the sum of the changes.
-testing::DrawingChange set_piece_motion(double start, float& summed) {
+// two seconds from the clock's start.
+testing::DrawingMotion set_piece_motion(double start) {
   OptionValues o = default_options();
   o.weather = WeatherKind::Snow;
   o.pile_taskbar = o.pile_decorations = true;
@@ -467,38 +467,20 @@ testing::DrawingChange set_piece_motion(double start, float& summed) {
   in.dt = 1.0f / 60;
   in.taskbar_top = 1040;
   in.pile = &pile;
-  testing::DrawingChange largest;
-  summed = 0;
-  std::vector<DrawRecord> previous;
-  for (int frame = 0; frame <= 120; ++frame) {
-    step_decorations(d, in);
-    RecordingCanvas c;
-    draw_decorations(c, decorations_frame(d, 1040), 250, 1, SnowPalette::White);
-    EXPECT_FALSE(c.records.empty());
-    if (frame > 0) {
-      const std::optional<testing::DrawingChange> change = testing::drawing_change(previous, c.records);
-      EXPECT_TRUE(change) << "the same primitives every frame";
-      if (!change) break;
-      largest.position = std::max(largest.position, change->position);
-      largest.colour = std::max(largest.colour, change->colour);
-      summed += change->position + change->colour;
-    }
-    previous = std::move(c.records);
-  }
-  return largest;
+  return testing::drawing_motion(
+      120, [&] { step_decorations(d, in); },
+      [&](RecordingCanvas& c) { draw_decorations(c, decorations_frame(d, 1040), 250, 1, SnowPalette::White); });
 }
 
 TEST(DecorationsDrawing, SetPiecesMoveOnSmoothlyAfterAnHourAndAfterWeeks) {
-  float normal_sum = 0;
-  const testing::DrawingChange normal = set_piece_motion(10, normal_sum);
-  ASSERT_GT(normal.position, 0);
-  ASSERT_GT(normal.colour, 0);
+  const testing::DrawingMotion normal = set_piece_motion(10);
+  ASSERT_GT(normal.largest.position, 0);
+  ASSERT_GT(normal.largest.colour, 0);
   for (const double start : testing::kLongRunStarts) {
-    float sum = 0;
-    const testing::DrawingChange change = set_piece_motion(start, sum);
-    EXPECT_LE(change.position, 1.25f * normal.position + 1e-3f) << start;
-    EXPECT_LE(change.colour, 1.25f * normal.colour + 1e-3f) << start;
-    EXPECT_GT(sum, 0.5f * normal_sum) << "still moving at " << start;
+    const testing::DrawingMotion later = set_piece_motion(start);
+    EXPECT_LE(later.largest.position, 1.25f * normal.largest.position + 1e-3f) << start;
+    EXPECT_LE(later.largest.colour, 1.25f * normal.largest.colour + 1e-3f) << start;
+    EXPECT_GT(later.summed, 0.5f * normal.summed) << "still moving at " << start;
   }
 }
 

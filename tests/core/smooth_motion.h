@@ -88,4 +88,33 @@ inline std::optional<DrawingChange> drawing_change(const std::vector<DrawRecord>
   return out;
 }
 
+// A drawing made frame by frame: step() advances a frame, draw(canvas) draws it; frames + 1 are drawn.
+// The largest change between two frames, and the sum of the changes (positions and colours). Frames that do
+// not draw the same primitives fail the test.
+struct DrawingMotion {
+  DrawingChange largest;
+  float summed = 0;
+};
+template <class Step, class Draw>
+DrawingMotion drawing_motion(int frames, Step step, Draw draw) {
+  DrawingMotion out;
+  std::vector<DrawRecord> previous;
+  for (int frame = 0; frame <= frames; ++frame) {
+    step();
+    RecordingCanvas c;
+    draw(c);
+    EXPECT_FALSE(c.records.empty());
+    if (frame > 0) {
+      const std::optional<DrawingChange> change = drawing_change(previous, c.records);
+      EXPECT_TRUE(change) << "the same primitives every frame";
+      if (!change) break;
+      out.largest.position = std::max(out.largest.position, change->position);
+      out.largest.colour = std::max(out.largest.colour, change->colour);
+      out.summed += change->position + change->colour;
+    }
+    previous = std::move(c.records);
+  }
+  return out;
+}
+
 }  // namespace velta::testing

@@ -504,43 +504,29 @@ TEST(WindowShake, PieceAndLumpCountsAreClamped) {
   EXPECT_EQ(f.world.surfaces.drips.size(), 45u);
 }
 
-// A still window's full leaf ledge, stepped and drawn for two seconds from the surfaces clock's start: the
-// largest change between two frames and the sum of the changes.
-testing::DrawingChange ledge_motion(double start, float& summed) {
+// A still window's full leaf ledge, stepped and drawn for two seconds from the surfaces clock's start.
+testing::DrawingMotion ledge_motion(double start) {
   ShakeFixture f;
   f.in.weather = WeatherKind::Autumn;
   f.surface().kind = kLedgeLeaves;
   f.world.surfaces.clock = start;
   OptionValues realistic;
   realistic.style = VisualStyle::Realistic;
-  testing::DrawingChange largest;
-  summed = 0;
-  std::vector<DrawRecord> previous;
-  for (int frame = 0; frame <= 120; ++frame) {
-    f.move_by(0);
-    EXPECT_EQ(f.world.surfaces.ledges.size(), 1u);
-    RecordingCanvas c;
-    draw_ledges_and_drips(c, f.world.surfaces.ledges, {}, 1, realistic, 1);
-    if (frame > 0) {
-      const std::optional<testing::DrawingChange> change = testing::drawing_change(previous, c.records);
-      EXPECT_TRUE(change) << "the same leaves every frame";
-      if (!change) break;
-      largest.position = std::max(largest.position, change->position);
-      summed += change->position;
-    }
-    previous = std::move(c.records);
-  }
-  return largest;
+  return testing::drawing_motion(
+      120, [&] { f.move_by(0); },
+      [&](RecordingCanvas& c) {
+        EXPECT_EQ(f.world.surfaces.ledges.size(), 1u);
+        draw_ledges_and_drips(c, f.world.surfaces.ledges, {}, 1, realistic, 1);
+      });
 }
 
 TEST(WindowSurfaces, LeafLedgesSwaySmoothlyAfterAnHourAndAfterWeeks) {
-  float normal_sum = 0;
-  const testing::DrawingChange normal = ledge_motion(10, normal_sum);
-  ASSERT_GT(normal.position, 0);
+  const testing::DrawingMotion normal = ledge_motion(10);
+  ASSERT_GT(normal.largest.position, 0);
   for (const double start : testing::kLongRunStarts) {
-    float sum = 0;
-    EXPECT_LE(ledge_motion(start, sum).position, 1.25f * normal.position + 1e-3f) << start;
-    EXPECT_GT(sum, 0.5f * normal_sum) << "still swaying at " << start;
+    const testing::DrawingMotion later = ledge_motion(start);
+    EXPECT_LE(later.largest.position, 1.25f * normal.largest.position + 1e-3f) << start;
+    EXPECT_GT(later.summed, 0.5f * normal.summed) << "still swaying at " << start;
   }
 }
 

@@ -36,6 +36,7 @@
 #include "core/sim/frame.h"
 #include "core/sim/mascot.h"
 #include "core/sim/scene.h"
+#include "tests/core/quiet_event_host.h"
 #include "tests/support/testing.h"
 
 namespace velta {
@@ -99,45 +100,6 @@ class LongRunHost final : public AppHost {
   void collect_window_rects(std::span<const std::uint64_t>, const ScreenRect&, std::vector<WindowRect>& out) override {
     out.assign(windows.begin(), windows.end());
   }
-};
-
-class NoProbe : public PauseProbe {
- public:
-  bool fullscreen_notice() override { return false; }
-  std::optional<OpenAppInfo> foreground_app() override { return std::nullopt; }
-  std::vector<OpenAppInfo> open_apps() override { return {}; }
-};
-
-class QuietEvents final : public EventHost {
- public:
-  NoProbe probe;
-  bool tray_icon_exists() override { return false; }
-  void tray_add_icon() override {}
-  void tray_set_paused_tip(bool) override {}
-  void show_balloon(std::string_view, std::string_view) override {}
-  void start_display_debounce() override {}
-  bool sync_layer_windows() override { return true; }
-  bool move_to_layer(MonitorScene& scene, LayerMode layer) override {
-    scene.layer.mode = layer;
-    return true;
-  }
-  bool rebuild_particle_atlas(MonitorScene&) override { return true; }
-  std::int32_t taskbar_top(const MonitorScene& scene) override { return scene.taskbar_top; }
-  std::vector<MonitorRecord> monitors() override { return {}; }
-  void create_layer_windows(std::span<MonitorScene>, LayerMode) override {}
-  void refresh_fullscreen() override {}
-  void set_display_required(bool) override {}
-  void lock_workstation() override {}
-  void set_start_with_system(bool) override {}
-  void launch_settings_window() override {}
-  void launch_onboarding() override {}
-  void open_guide() override {}
-  void export_guide_page() override {}
-  void apply_wallpapers() override {}
-  PauseProbe& pause_probe() override { return probe; }
-  std::int64_t now_ms() override { return 0; }
-  void enter_rest_mode(RestKind) override {}
-  void leave_rest_mode(bool) override {}
 };
 
 // ---- the scenes ----
@@ -638,7 +600,7 @@ TEST(LongRun, AnHourOfEveryScene) {
   ASSERT_EQ(plan.size() * (kWarmUpFrames + 2 * kFramesPerSegment), 3600u * 60) << "one simulated hour in all";
 
   LongRunHost host;
-  QuietEvents events;
+  testing::QuietEventHost events;
   FrameChecks checks(figures);
   SoundChecks sound(figures);
   // The fastest a bulb's brightness changes: 0.58 x 1.4 x 0.5 x 2.1 per second; a firefly's,
