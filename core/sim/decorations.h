@@ -13,8 +13,8 @@
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
 #include "core/sim/pile.h"
-#include "core/sim/rng.h"
 #include "core/sim/surfaces.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
-#include "core/sim/rng.h"
 #include "core/sim/surfaces.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -10,7 +10,7 @@
 #include "core/settings/options.h"
 #include "core/sim/atlas.h"
 #include "core/sim/pile.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

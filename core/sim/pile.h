@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings/options.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -11,12 +11,12 @@
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
-#include "core/sim/decorations.h"
 #include "core/sim/creatures.h"
+#include "core/sim/decorations.h"
 #include "core/sim/pile.h"
-#include "core/sim/rng.h"
 #include "core/sim/surfaces.h"
 #include "core/sim/weather.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

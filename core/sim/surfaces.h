@@ -12,8 +12,8 @@
 
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
-#include "core/sim/rng.h"
 #include "core/sim/weather.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -8,7 +8,7 @@
 
 #include "core/settings/options.h"
 #include "core/sim/lightning.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 namespace {
