@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/embedded.h"
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
 #include "core/text/white_space.h"
-#include "core/util/path.h"
 
 namespace velta {
 namespace {

@@ -4,8 +4,8 @@
 #include "core/guide/base64.h"
 #include "core/guide/code_points.h"
 #include "core/guide/guide_state.h"
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
-#include "core/util/path.h"
 
 namespace velta {
 namespace {

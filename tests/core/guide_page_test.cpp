@@ -9,8 +9,8 @@
 #include "core/guide/base64.h"
 #include "core/guide/guide_page.h"
 #include "core/guide/guide_state.h"
+#include "core/platform/path.h"
 #include "core/settings/config.h"
-#include "core/util/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <thread>
 
-#include "core/util/path.h"
+#include "core/platform/path.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
 

@@ -1,4 +1,4 @@
-#include "core/util/path.h"
+#include "core/platform/path.h"
 
 #include "core/platform/fs.h"
 
