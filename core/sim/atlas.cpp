@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "core/embedded.h"
 #include "core/toml/toml.h"
+#include "core/util/embedded.h"
 
 namespace velta {
 namespace {

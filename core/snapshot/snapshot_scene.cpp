@@ -11,13 +11,13 @@
 #include "core/audio/link.h"
 #include "core/draw/decorations_drawing.h"
 #include "core/draw/mascot_drawing.h"
-#include "core/embedded.h"
 #include "core/platform/fs.h"
 #include "core/sim/creatures.h"
 #include "core/sim/frame.h"
 #include "core/sim/mascot.h"
 #include "core/sim/scene.h"
 #include "core/sim/sparks.h"
+#include "core/util/embedded.h"
 
 namespace velta {
 

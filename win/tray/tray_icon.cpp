@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/app/tray_menu.h"
-#include "core/embedded.h"
 #include "core/text/language.h"
+#include "core/util/embedded.h"
 #include "win/app/control.h"
 #include "win/platform/wide.h"
 

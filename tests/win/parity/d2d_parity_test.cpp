@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/draw/software_canvas.h"
-#include "core/embedded.h"
+#include "core/util/embedded.h"
 #include "tests/support/snapshot_scenes.h"
 #include "tests/win/d2d_offscreen.h"
 #include "win/draw/d2d_canvas.h"
