@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/app/run_state.h"
-#include "core/pause/pause_list.h"
+#include "core/settings/pause_list.h"
 #include "core/text/white_space.h"
 
 namespace velta {

@@ -1,4 +1,4 @@
-#include "core/pause/pause_list.h"
+#include "core/settings/pause_list.h"
 
 #include "core/text/content_lines.h"
 #include "core/text/white_space.h"
