@@ -11,8 +11,8 @@
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
-#include "core/app/window_watch.h"
 #include "core/settings/options.h"
+#include "core/watcher/window_watch.h"
 
 namespace velta {
 

@@ -1,4 +1,4 @@
-#include "core/app/window_watch.h"
+#include "core/watcher/window_watch.h"
 
 #include <algorithm>
 
