@@ -1,12 +1,8 @@
-#include "core/render/layer_sync.h"
+#include "core/app/layer_sync.h"
 
 #include "core/app/run_state.h"
 
 namespace velta {
-
-void create_layer_windows(std::span<MonitorScene> scenes, LayerMode mode, LayerWindowOps& ops) {
-  for (MonitorScene& scene : scenes) ops.create_layer_window(scene.layer, mode);
-}
 
 bool sync_layer_windows(AppState& app, AppHost& host, LayerWindowOps& ops) {
   const LayerMode wanted = wanted_layer(app);

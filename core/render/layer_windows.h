@@ -1,18 +1,14 @@
 #pragma once
-// The surface check: every scene's overlay window in the wanted layer and every scene with a renderer.
-// The surface retry timer runs it every 250 ms until it succeeds, and it runs when Explorer has made the
-// taskbar again (its desktop windows, and with them the attached overlays, may be new). The window calls
-// are the platform's (LayerWindowOps); the order of the steps and what each outcome means are here.
+// The overlay windows' calls as core asks for them: the platform makes, re-makes and places the window of
+// a scene's layer record (win/overlay/). The surface check (core/app/layer_sync.h) orders them.
 #include <span>
 
-#include "core/app/app_host.h"
-#include "core/app/app_state.h"
 #include "core/sim/scene.h"
 #include "core/util/result.h"
 
 namespace velta {
 
-// What the check asks of the overlay windows. Every call keeps the record's monitor.
+// What the surface check asks of the overlay windows. Every call keeps the record's monitor.
 class LayerWindowOps {
  public:
   virtual ~LayerWindowOps() = default;
@@ -32,13 +28,5 @@ class LayerWindowOps {
 
 // Makes every scene's overlay window for the mode (scenes are built without one).
 void create_layer_windows(std::span<MonitorScene> scenes, LayerMode mode, LayerWindowOps& ops);
-
-// The check, for every scene in order: a scene without a window gets one in the wanted layer; a window
-// that is gone loses its renderer; a window in another layer (or gone) is made again in the wanted one;
-// a window that exists is put back into its place, one that still does not is made again in the record's
-// layer; a window that was replaced loses its renderer (its surface belongs to the old window); then
-// every scene gets a renderer. True when every window is in the wanted layer and every scene has a
-// renderer.
-bool sync_layer_windows(AppState& app, AppHost& host, LayerWindowOps& ops);
 
 }  // namespace velta
