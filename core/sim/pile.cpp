@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
-#include "core/sim/scene.h"
 #include "core/util/clamp.h"
 
 namespace velta {
@@ -274,26 +272,6 @@ void step_pile(Accumulation& pile, const PileRate& rate, float dt) {
       pile.refresh_timer = 0;
       pile.phase = std::fmod(pile.phase + kPhaseStep, kTwoPi);
       accumulation_recompute(pile);
-    }
-  }
-}
-
-void apply_mascot_event(std::span<MonitorScene> scenes, const MascotPileEvent& event,
-                        std::optional<std::size_t> primary) {
-  const std::size_t main = primary.value_or(scenes.size());
-  const bool has_main = main < scenes.size();
-  if (event.kind == kMascotClearRange) {
-    if (has_main) accumulation_clear_range(scenes[main].pile, event.lo, event.hi);
-    return;
-  }
-  if (event.kind != kMascotLeft || event.previous_state != 1) return;
-  constexpr float kEverywhere = std::numeric_limits<float>::infinity();
-  for (std::size_t i = 0; i < scenes.size(); ++i) {
-    Accumulation& pile = scenes[i].pile;
-    if (i == main) {
-      accumulation_clear_range(pile, -kEverywhere, kEverywhere);
-    } else if (pile.fill > 0) {
-      accumulation_start_melt(pile, kMeltMascotLeft);
     }
   }
 }

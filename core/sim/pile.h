@@ -11,8 +11,6 @@
 
 namespace velta {
 
-struct MonitorScene;
-
 // Accumulation::kind
 enum PileKind : std::uint8_t { kPileSnow = 0, kPileWater = 1, kPileLeaves = 2, kPileNone = 255 };
 
@@ -136,11 +134,5 @@ void accumulation_start_melt(Accumulation& pile, float seconds);
 // steps): cleared columns fade, a melting pile shrinks and empties, otherwise the pile melts when the
 // weather stopped or changed kind, or fills at the rate. A pile without columns is left alone.
 void step_pile(Accumulation& pile, const PileRate& rate, float dt);
-
-// The mascot's event of the frame on the piles: a clear range clears on the primary pile; leaving while
-// clearing clears the rest of the primary pile and melts every other pile in 3 seconds. Without a primary
-// scene only the other piles are touched.
-void apply_mascot_event(std::span<MonitorScene> scenes, const MascotPileEvent& event,
-                        std::optional<std::size_t> primary);
 
 }  // namespace velta

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/app/frame_driver.h"
 #include "core/draw/frame_scene.h"
-#include "core/sim/frame.h"
 #include "tests/core/fake_app_host.h"
 
 namespace velta {

@@ -24,6 +24,7 @@
 
 #include "bench/alloc_counter.h"
 #include "core/app/event_dispatch.h"
+#include "core/app/frame_driver.h"
 #include "core/app/pacing.h"
 #include "core/app/rest_mode.h"
 #include "core/audio/builtin_clips.h"
@@ -33,7 +34,6 @@
 #include "core/draw/decorations_drawing.h"
 #include "core/settings/config.h"
 #include "core/sim/atlas.h"
-#include "core/sim/frame.h"
 #include "core/sim/mascot.h"
 #include "core/sim/scene.h"
 #include "tests/core/quiet_event_host.h"

@@ -1,4 +1,4 @@
-#include "core/sim/mascot_step.h"
+#include "core/app/mascot_step.h"
 
 #include <cmath>
 

@@ -1,8 +1,10 @@
-#include "core/sim/frame.h"
+#include "core/app/frame_driver.h"
 
 #include <cmath>
 
+#include "core/app/creature_dispatch.h"
 #include "core/app/light_editor.h"
+#include "core/app/mascot_step.h"
 #include "core/app/pacing.h"
 #include "core/app/rest_mode.h"
 #include "core/app/run_state.h"
@@ -10,8 +12,6 @@
 #include "core/draw/draw_status.h"
 #include "core/draw/frame_scene.h"
 #include "core/draw/mascot_drawing.h"
-#include "core/sim/creatures.h"
-#include "core/sim/mascot_step.h"
 #include "core/text/language.h"
 
 namespace velta {

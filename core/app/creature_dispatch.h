@@ -1,65 +1,18 @@
 #pragma once
-// The creature scenes of one monitor and what they share: every MonitorScene holds all six records in a
-// CreatureScenes; only the one chosen by animais.tipo is fitted to the monitor, stepped, fed the pointer
-// and drawn, and the others keep their state. This file is the one dispatch by the chosen kind.
-//
-// A creature module joins with, in its own files: its record (owning its creatures, effects, Rng, size,
-// scale, reduced flag and sound flags) with set_population, resize_scene and spawn_missing; a step taking
-// its clamped dt and the obstacles; a pointer handler; its mascot reaction; and its drawing. Here it adds
-// a member to CreatureScenes and a case to each switch in creatures.cpp.
-#include <cstdint>
+// The frame's dispatch to the creature scene chosen by animais.tipo (core/sim/creature_scenes.h): its
+// population and size, its step with the mascot's reaction, its sound events and sparkles, the pointer on
+// the primary monitor and its record in the frame's drawing input. The frame driver's one switch by the
+// chosen kind.
 #include <span>
 
+#include "core/audio/link.h"
+#include "core/draw/frame_scene.h"
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
-#include "core/sim/fish_school.h"
-#include "core/sim/butterflies.h"
-#include "core/sim/jellyfish.h"
-#include "core/sim/kitten_scene.h"
-#include "core/sim/koi_pond.h"
-#include "core/sim/songbirds.h"
+#include "core/sim/creature_scenes.h"
+#include "core/sim/sparks.h"
 
 namespace velta {
-
-struct SceneSeeds;
-struct SparkList;
-struct FrameScene;
-class SoundEventSet;
-
-struct CreatureScenes {
-  KoiPond koi;
-  JellyfishScene jellyfish;
-  KittenScene kitten;
-  FishSchool fish;
-  BirdFlock songbirds;
-  ButterflyScene butterflies;
-};
-
-// Each record with its own generator.
-CreatureScenes make_creature_scenes(const SceneSeeds& seeds);
-
-// What every record's set_population takes: animais.quantidade, animais.vitorias_regias and the reduced
-// flag (the economy style, or on battery with reduction on battery on).
-struct CreaturePopulation {
-  std::uint8_t density = 7;
-  bool lily_pads = true;
-  bool reduced = false;
-};
-CreaturePopulation creature_population(const OptionValues& settings, bool on_battery);
-
-// All six records get the population, chosen or not.
-void set_creature_populations(CreatureScenes& creatures, const CreaturePopulation& population);
-
-// The monitor as the chosen scene is fitted to it: the scene's size, the top of its bottom taskbar (the
-// koi and the jellyfish do not use it) and its DPI scale.
-struct CreatureSurface {
-  float width = 0;
-  float height = 0;
-  float taskbar_top = 0;
-  float scale = 1;
-};
-// resize_scene of the chosen record only (nothing for Off).
-void fit_chosen_creatures(CreatureScenes& creatures, AnimalKind chosen, const CreatureSurface& surface);
 
 // The mascot as a creature scene sees him: shown only on the monitor that shows him.
 struct CreatureMascot {

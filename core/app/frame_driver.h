@@ -7,9 +7,9 @@
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
+#include "core/audio/link.h"
 #include "core/draw/frame_scene.h"
 #include "core/platform/fs.h"
-#include "core/audio/link.h"
 
 namespace velta {
 

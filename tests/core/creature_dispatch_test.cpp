@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/app/creature_dispatch.h"
+#include "core/app/frame_driver.h"
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
+#include "core/settings/config.h"
 #include "core/sim/atlas.h"
-#include "core/sim/creatures.h"
-#include "core/sim/frame.h"
 #include "core/sim/scene.h"
 #include "tests/core/fake_app_host.h"
 
@@ -72,6 +73,17 @@ void mascot_walking_at(AppState& app, float x, AnimationKind kind = AnimationKin
   context.can_show = true;
   (void)start_tobbo_walk(app.walk, kind, context);
   app.walk.x = x;
+}
+
+TEST(Creatures, EconomyPopulations) {
+  OptionValues v = default_options();
+  v.style = VisualStyle::Economy;
+  EXPECT_TRUE(creature_economy(v, false));
+  v.style = VisualStyle::Realistic;
+  EXPECT_FALSE(creature_economy(v, false));
+  EXPECT_TRUE(creature_economy(v, true));
+  v.reduce_on_battery = false;
+  EXPECT_FALSE(creature_economy(v, true));
 }
 
 TEST(CreatureFrames, OnlyTheChosenSceneIsFittedSteppedAndDrawn) {

@@ -1,10 +1,4 @@
-#include "core/sim/creatures.h"
-
-#include "core/app/settings_apply.h"
-#include "core/audio/link.h"
-#include "core/draw/frame_scene.h"
-#include "core/sim/scene.h"
-#include "core/sim/sparks.h"
+#include "core/app/creature_dispatch.h"
 
 namespace velta {
 namespace {
@@ -93,42 +87,6 @@ bool step_kitten(KittenScene& scene, const CreatureStep& step, SparkList& sparks
 }
 
 }  // namespace
-
-CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
-  CreatureScenes c;
-  c.koi = KoiPond(seeds.koi);
-  c.jellyfish = JellyfishScene(seeds.jellyfish);
-  c.kitten = KittenScene(seeds.kitten);
-  c.fish = FishSchool(seeds.fish);
-  c.songbirds = BirdFlock(seeds.birds);
-  c.butterflies = ButterflyScene(seeds.butterflies);
-  return c;
-}
-
-CreaturePopulation creature_population(const OptionValues& settings, bool on_battery) {
-  return {settings.animal_count, settings.lily_pads, creature_economy(settings, on_battery)};
-}
-
-void set_creature_populations(CreatureScenes& c, const CreaturePopulation& p) {
-  c.koi.set_population(p.density, p.lily_pads, p.reduced);
-  c.jellyfish.set_population(p.density, p.reduced);
-  c.kitten.set_population(p.density, p.lily_pads, p.reduced);
-  c.fish.set_population(p.density, p.reduced);
-  c.songbirds.set_population(p.density, p.reduced);
-  c.butterflies.set_population(p.density, p.reduced);
-}
-
-void fit_chosen_creatures(CreatureScenes& c, AnimalKind chosen, const CreatureSurface& s) {
-  switch (chosen) {
-    case AnimalKind::Koi: c.koi.resize_scene(s.width, s.height, s.scale); break;
-    case AnimalKind::Jellyfish: c.jellyfish.resize_scene(s.width, s.height, s.scale); break;
-    case AnimalKind::Kitten: c.kitten.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
-    case AnimalKind::NeonSchool: c.fish.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
-    case AnimalKind::Songbirds: c.songbirds.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
-    case AnimalKind::Butterflies: c.butterflies.resize_scene(s.width, s.height, s.taskbar_top, s.scale); break;
-    default: break;
-  }
-}
 
 CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
   CreatureReaction out;
