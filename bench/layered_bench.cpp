@@ -9,7 +9,7 @@
 #include "core/draw/software_canvas.h"
 #include "core/render/layered_frame.h"
 #include "core/settings/config.h"
-#include "core/sim/weather.h"
+#include "core/sim/weather/weather.h"
 
 namespace velta {
 namespace {

@@ -21,11 +21,11 @@
 #include "core/geometry/desktop_icons.h"
 #include "core/pause/pause_rules.h"
 #include "core/settings/options.h"
-#include "core/sim/mascot.h"
+#include "core/sim/decorations/wire_editor.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/mascot/snowballs.h"
+#include "core/sim/mascot/sparks.h"
 #include "core/sim/scene.h"
-#include "core/sim/snowballs.h"
-#include "core/sim/sparks.h"
-#include "core/sim/wire_editor.h"
 
 namespace velta {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The frame's dispatch to the creature scene chosen by animais.tipo (core/sim/creature_scenes.h): its
+// The frame's dispatch to the creature scene chosen by animais.tipo (core/sim/creatures/creature_scenes.h): its
 // population and size, its step with the mascot's reaction, its sound events and sparkles, the pointer on
 // the primary monitor and its record in the frame's drawing input. The frame driver's one switch by the
 // chosen kind.
@@ -9,8 +9,8 @@
 #include "core/draw/frame_scene.h"
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
-#include "core/sim/creature_scenes.h"
-#include "core/sim/sparks.h"
+#include "core/sim/creatures/creature_scenes.h"
+#include "core/sim/mascot/sparks.h"
 
 namespace velta {
 

@@ -11,8 +11,8 @@
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
-#include "core/sim/pile.h"
-#include "core/sim/weather.h"
+#include "core/sim/piles/pile.h"
+#include "core/sim/weather/weather.h"
 #include "core/text/translate.h"
 
 namespace velta {

@@ -7,7 +7,7 @@
 
 #include "core/draw/canvas.h"
 #include "core/draw/palettes.h"
-#include "core/sim/butterflies.h"
+#include "core/sim/creatures/butterflies.h"
 
 namespace velta {
 

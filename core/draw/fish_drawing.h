@@ -7,7 +7,7 @@
 
 #include "core/draw/canvas.h"
 #include "core/draw/palettes.h"
-#include "core/sim/fish_school.h"
+#include "core/sim/creatures/fish_school.h"
 
 namespace velta {
 

@@ -15,9 +15,9 @@
 
 #include "core/draw/geometry.h"
 #include "core/settings/options.h"
-#include "core/sim/lightning.h"
-#include "core/sim/pile.h"
-#include "core/sim/weather.h"
+#include "core/sim/piles/pile.h"
+#include "core/sim/weather/lightning.h"
+#include "core/sim/weather/weather.h"
 
 namespace velta {
 

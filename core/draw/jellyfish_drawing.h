@@ -6,7 +6,7 @@
 
 #include "core/draw/canvas.h"
 #include "core/draw/palettes.h"
-#include "core/sim/jellyfish.h"
+#include "core/sim/creatures/jellyfish.h"
 
 namespace velta {
 

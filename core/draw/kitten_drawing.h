@@ -6,7 +6,7 @@
 
 #include "core/draw/canvas.h"
 #include "core/draw/palettes.h"
-#include "core/sim/kitten_scene.h"
+#include "core/sim/creatures/kitten_scene.h"
 
 namespace velta {
 

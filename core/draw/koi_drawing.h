@@ -6,7 +6,7 @@
 
 #include "core/draw/canvas.h"
 #include "core/draw/palettes.h"
-#include "core/sim/koi_pond.h"
+#include "core/sim/creatures/koi_pond.h"
 
 namespace velta {
 

@@ -7,10 +7,10 @@
 #include "core/draw/canvas.h"
 #include "core/draw/frame_scene.h"
 #include "core/settings/options.h"
-#include "core/sim/mascot.h"
-#include "core/sim/pile.h"
-#include "core/sim/snowballs.h"
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/mascot/snowballs.h"
+#include "core/sim/mascot/sparks.h"
+#include "core/sim/piles/pile.h"
 
 namespace velta {
 

@@ -10,8 +10,8 @@
 #include "core/draw/canvas.h"
 #include "core/draw/frame_scene.h"
 #include "core/settings/options.h"
-#include "core/sim/mascot.h"
-#include "core/sim/surfaces.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/piles/surfaces.h"
 #include "core/util/result.h"
 
 namespace velta {

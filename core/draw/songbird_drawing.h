@@ -6,7 +6,7 @@
 
 #include "core/draw/canvas.h"
 #include "core/draw/palettes.h"
-#include "core/sim/songbirds.h"
+#include "core/sim/creatures/songbirds.h"
 
 namespace velta {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/draw/canvas.h"
-#include "core/sim/wire_editor.h"
+#include "core/sim/decorations/wire_editor.h"
 
 namespace velta {
 

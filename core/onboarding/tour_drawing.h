@@ -10,7 +10,7 @@
 #include "core/draw/picture_decoder.h"
 #include "core/onboarding/tour.h"
 #include "core/render/overlay_rules.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 
 namespace velta {
 

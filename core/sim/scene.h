@@ -11,11 +11,11 @@
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
-#include "core/sim/creature_scenes.h"
-#include "core/sim/decorations.h"
-#include "core/sim/pile.h"
-#include "core/sim/surfaces.h"
-#include "core/sim/weather.h"
+#include "core/sim/creatures/creature_scenes.h"
+#include "core/sim/decorations/decorations.h"
+#include "core/sim/piles/pile.h"
+#include "core/sim/piles/surfaces.h"
+#include "core/sim/weather/weather.h"
 #include "core/util/rng.h"
 
 namespace velta {

@@ -14,9 +14,9 @@
 #include "core/draw/decorations_drawing.h"
 #include "core/draw/mascot_drawing.h"
 #include "core/platform/fs.h"
-#include "core/sim/mascot.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/mascot/sparks.h"
 #include "core/sim/scene.h"
-#include "core/sim/sparks.h"
 #include "core/util/embedded.h"
 
 namespace velta {

@@ -16,7 +16,7 @@
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "core/text/language.h"
 #include "core/util/result.h"
 

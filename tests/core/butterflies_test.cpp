@@ -7,7 +7,7 @@
 
 #include "core/draw/butterfly_drawing.h"
 #include "core/draw/recording_canvas.h"
-#include "core/sim/butterflies.h"
+#include "core/sim/creatures/butterflies.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

@@ -9,7 +9,7 @@
 #include "core/draw/butterfly_drawing.h"
 #include "core/draw/frame.h"
 #include "core/draw/recording_canvas.h"
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/sparks.h"
 
 namespace velta {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
 #include "core/settings/config.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "core/sim/scene.h"
 #include "tests/core/fake_app_host.h"
 

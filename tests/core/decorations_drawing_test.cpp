@@ -12,8 +12,8 @@
 #include "core/draw/recording_canvas.h"
 #include "core/draw/wire_editor_drawing.h"
 #include "core/settings/config.h"
-#include "core/sim/decorations.h"
-#include "core/sim/snowballs.h"
+#include "core/sim/decorations/decorations.h"
+#include "core/sim/mascot/snowballs.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

@@ -11,7 +11,7 @@
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
-#include "core/sim/pile.h"
+#include "core/sim/piles/pile.h"
 #include "core/text/translate.h"
 #include "tests/core/fake_app_host.h"
 #include "tests/support/testing.h"

@@ -8,7 +8,7 @@
 #include "core/draw/fish_drawing.h"
 #include "core/draw/frame.h"
 #include "core/draw/recording_canvas.h"
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/sparks.h"
 
 namespace velta {
 namespace {

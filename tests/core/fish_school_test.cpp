@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/sim/fish_school.h"
+#include "core/sim/creatures/fish_school.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

@@ -3,7 +3,7 @@
 
 #include "core/app/frame_driver.h"
 #include "core/app/pacing.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "tests/core/fake_app_host.h"
 
 namespace velta {

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/sim/jellyfish.h"
+#include "core/sim/creatures/jellyfish.h"
 
 namespace velta {
 namespace {

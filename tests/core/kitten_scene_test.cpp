@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/sim/kitten_scene.h"
+#include "core/sim/creatures/kitten_scene.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

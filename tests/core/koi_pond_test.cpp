@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/sim/koi_pond.h"
+#include "core/sim/creatures/koi_pond.h"
 
 namespace velta {
 namespace {

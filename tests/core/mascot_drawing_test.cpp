@@ -4,7 +4,7 @@
 
 #include "core/draw/mascot_drawing.h"
 #include "core/draw/recording_canvas.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 
 namespace velta {
 namespace {

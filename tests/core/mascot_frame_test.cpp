@@ -8,7 +8,7 @@
 #include "core/app/mascot_step.h"
 #include "core/app/pacing.h"
 #include "core/draw/draw_status.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "tests/core/fake_app_host.h"
 
 namespace velta {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/sim/songbirds.h"
+#include "core/sim/creatures/songbirds.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

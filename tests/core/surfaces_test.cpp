@@ -5,7 +5,7 @@
 
 #include "core/draw/pile_drawing.h"
 #include "core/draw/recording_canvas.h"
-#include "core/sim/surfaces.h"
+#include "core/sim/piles/surfaces.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

@@ -12,7 +12,7 @@
 
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
-#include "core/sim/weather.h"
+#include "core/sim/weather/weather.h"
 #include "core/util/rng.h"
 
 namespace velta {

@@ -1,4 +1,4 @@
-#include "core/sim/snowballs.h"
+#include "core/sim/mascot/snowballs.h"
 
 #include <algorithm>
 #include <cmath>

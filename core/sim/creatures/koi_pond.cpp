@@ -1,4 +1,4 @@
-#include "core/sim/koi_pond.h"
+#include "core/sim/creatures/koi_pond.h"
 
 #include <algorithm>
 #include <cmath>

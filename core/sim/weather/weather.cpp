@@ -1,4 +1,4 @@
-#include "core/sim/weather.h"
+#include "core/sim/weather/weather.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
-#include "core/sim/pile.h"
-#include "core/sim/surfaces.h"
+#include "core/sim/piles/pile.h"
+#include "core/sim/piles/surfaces.h"
 #include "core/util/rng.h"
 
 namespace velta {

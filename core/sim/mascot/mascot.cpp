@@ -1,4 +1,4 @@
-#include "core/sim/mascot.h"
+#include "core/sim/mascot/mascot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/sim/perches.h"
+#include "core/sim/creatures/perches.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings/options.h"
-#include "core/sim/lightning.h"
+#include "core/sim/weather/lightning.h"
 #include "core/util/rng.h"
 
 namespace velta {

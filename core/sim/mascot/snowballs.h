@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/settings/options.h"
-#include "core/sim/mascot.h"
-#include "core/sim/pile.h"
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/mascot/sparks.h"
+#include "core/sim/piles/pile.h"
 
 namespace velta {
 

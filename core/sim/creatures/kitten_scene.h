@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
-#include "core/sim/surfaces.h"
+#include "core/sim/piles/surfaces.h"
 #include "core/util/rng.h"
 
 namespace velta {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
-#include "core/sim/surfaces.h"
+#include "core/sim/piles/surfaces.h"
 
 namespace velta {
 

@@ -1,4 +1,4 @@
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/sparks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/sim/wire_editor.h"
+#include "core/sim/decorations/wire_editor.h"
 
 #include <algorithm>
 #include <cmath>

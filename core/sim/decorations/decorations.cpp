@@ -1,4 +1,4 @@
-#include "core/sim/decorations.h"
+#include "core/sim/decorations/decorations.h"
 
 #include <algorithm>
 #include <cmath>

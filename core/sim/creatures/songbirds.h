@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
-#include "core/sim/perches.h"
+#include "core/sim/creatures/perches.h"
 #include "core/util/rng.h"
 
 namespace velta {

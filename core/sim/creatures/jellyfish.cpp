@@ -1,11 +1,11 @@
-#include "core/sim/jellyfish.h"
+#include "core/sim/creatures/jellyfish.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "core/sim/population.h"
+#include "core/sim/creatures/population.h"
 
 namespace velta {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/sim/fish_school.h"
+#include "core/sim/creatures/fish_school.h"
 
 #include <algorithm>
 #include <array>

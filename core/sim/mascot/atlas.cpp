@@ -1,4 +1,4 @@
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "core/sim/songbirds.h"
+#include "core/sim/creatures/songbirds.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "core/sim/population.h"
+#include "core/sim/creatures/population.h"
 #include "core/util/periodic.h"
 
 namespace velta {

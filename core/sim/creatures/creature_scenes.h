@@ -11,12 +11,12 @@
 
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/options.h"
-#include "core/sim/butterflies.h"
-#include "core/sim/fish_school.h"
-#include "core/sim/jellyfish.h"
-#include "core/sim/kitten_scene.h"
-#include "core/sim/koi_pond.h"
-#include "core/sim/songbirds.h"
+#include "core/sim/creatures/butterflies.h"
+#include "core/sim/creatures/fish_school.h"
+#include "core/sim/creatures/jellyfish.h"
+#include "core/sim/creatures/kitten_scene.h"
+#include "core/sim/creatures/koi_pond.h"
+#include "core/sim/creatures/songbirds.h"
 
 namespace velta {
 

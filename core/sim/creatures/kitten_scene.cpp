@@ -1,4 +1,4 @@
-#include "core/sim/kitten_scene.h"
+#include "core/sim/creatures/kitten_scene.h"
 
 #include <algorithm>
 #include <cmath>

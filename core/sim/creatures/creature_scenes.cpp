@@ -1,4 +1,4 @@
-#include "core/sim/creature_scenes.h"
+#include "core/sim/creatures/creature_scenes.h"
 
 namespace velta {
 

@@ -1,4 +1,4 @@
-#include "core/sim/pile.h"
+#include "core/sim/piles/pile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/sim/surfaces.h"
+#include "core/sim/piles/surfaces.h"
 
 #include <algorithm>
 #include <bit>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/settings/options.h"
-#include "core/sim/atlas.h"
-#include "core/sim/pile.h"
+#include "core/sim/mascot/atlas.h"
+#include "core/sim/piles/pile.h"
 #include "core/util/rng.h"
 
 namespace velta {

@@ -1,10 +1,10 @@
-#include "core/sim/lightning.h"
+#include "core/sim/weather/lightning.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "core/sim/weather.h"
+#include "core/sim/weather/weather.h"
 
 namespace velta {
 namespace {
