@@ -103,3 +103,20 @@ wait_changed() {
   done
   return 1
 }
+
+# require_tool COMMAND WHAT: true when the command is there. Without it the test fails under the test bed
+# (scripts/test sets VELTA_TEST_BED, CI sets CI) and, run by hand, says what it leaves out.
+require_tool() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  if [ -n "${VELTA_TEST_BED:-}" ] || [ "${CI:-}" = true ]; then
+    fail "$2 is missing ($1)"
+  else
+    echo "skipped: $2 is missing ($1)"
+  fi
+  return 1
+}
+
+# The test bed's compositing manager (start_compositor, stop_compositor, compositor_running), for tests that
+# run both with and without it.
+ROOT=$VELTA_SOURCE_DIR
+. "$VELTA_SOURCE_DIR/scripts/lib/setup.sh"
