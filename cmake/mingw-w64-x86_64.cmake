@@ -14,9 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Tests and tools built for Windows run through Wine.
+# Tests and tools built for Windows run through Wine, by way of a runner that keeps Wine processes off
+# ctest's output pipe (tests/support/wine_run.sh says why).
 find_program(VELTA_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT VELTA_WINE)
   find_program(VELTA_WINE NAMES wine)
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR "env;WINEDEBUG=-all;${VELTA_WINE}")
+set(VELTA_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine_run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${VELTA_WINE_RUN};env;WINEDEBUG=-all;${VELTA_WINE}")

@@ -1,6 +1,7 @@
 // The software canvas drawing whatever the bytes say: shapes, strokes, paths, images, sprites and
 // text at any coordinates (huge, tiny, NaN) under any transform. Nothing may write outside the
 // surface, and every pixel must stay valid premultiplied BGRA (no colour channel above alpha).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,9 @@ class BoxFont final : public FontRasterizer {
     out.origin_y = out.height - 1;
     out.coverage.assign(std::size_t(std::max(out.width, 0)) * std::size_t(std::max(out.height, 0)), 200);
     return true;
+  }
+  std::size_t missing_glyphs(std::string_view s, std::uint16_t) noexcept override {
+    return std::size_t(std::count(s.begin(), s.end(), '?'));  // the one character it lacks
   }
 };
 

@@ -2,24 +2,17 @@
 // the documented shapes, and a fresh text that reads back to the same record without a warning.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "core/settings/config.h"
 #include "core/settings/config_file.h"
+#include "fuzz/support.h"
 
 namespace {
 
 using namespace velta;
-
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "config_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::require;
 
 void check(std::string_view text) {
   const LoadedConfig r = load_config(text);

@@ -2,8 +2,9 @@
 // The few UI Automation client interfaces the desktop-icon scanner calls, declared here because the
 // MinGW-w64 headers lack them (and their uiautomation.h does not compile as C++). Each is a plain COM
 // object: a pointer to a table of functions in the order of the interface's C binding. Slots the
-// scanner does not call are named but typed as untyped pointers; the slot numbers of the ones it calls
-// are checked by the Windows-side tests against the documented order.
+// scanner does not call are named but typed as untyped pointers; the slots it calls, the tables' sizes
+// and the identifiers are checked at compile time against lists written from the documentation
+// (tests/win/documented_interfaces.h).
 #include <windows.h>
 #include <unknwn.h>
 

@@ -56,8 +56,9 @@ enum class LineStyle : std::uint8_t { round, plain };
 enum class TextAnchor : std::uint8_t { centre, start };
 
 // Text drawn in a box (centred both ways unless anchored at its start), in the first family the
-// machine has of "Segoe UI", "Tahoma", "Arial", "Liberation Sans", "DejaVu Sans"; normal style and
-// stretch; words wrap at the box width. The size is in pixels before the transform.
+// machine has of "Segoe UI", "Tahoma", "Arial", "Liberation Sans", "DejaVu Sans", characters that
+// family lacks from a fallback font; normal style and stretch; lines wrap at the box width (at
+// spaces, between ideographs and kana). The size is in pixels before the transform.
 struct TextStyle {
   float size = 16;
   std::uint16_t weight = 400;
@@ -192,6 +193,9 @@ class Canvas {
 
   // Whether text of this style can be drawn (a font and, on Windows, DirectWrite are there).
   virtual bool has_text(const TextStyle& style) const noexcept = 0;
+  // Whether every character of the text has a glyph in the font of this style (a character without
+  // one is left out of the text, never drawn as a box).
+  virtual bool has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept = 0;
   // UTF-8 text placed in `box` as the style anchors it; an empty text draws nothing.
   virtual void draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept = 0;
 };

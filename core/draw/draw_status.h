@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kHrDeviceReset = 0x887A0007;   // DXGI_ERROR_DEVI
 inline constexpr std::uint32_t kHrRecreateTarget = 0x8899000C; // D2DERR_RECREATE_TARGET
 inline constexpr std::uint32_t kDeviceLost = 0;
 
+// Whether an HRESULT reports a failure (its severity bit).
+constexpr bool hr_failed(std::uint32_t hr) noexcept { return (hr & 0x80000000u) != 0; }
+
 constexpr std::uint32_t filter_device_lost(std::uint32_t hr) noexcept {
   return hr == kHrDeviceRemoved || hr == kHrDeviceReset || hr == kHrRecreateTarget ? kDeviceLost : hr;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The font hook of the software canvas: something that turns one line of text into an 8-bit
 // coverage mask. DirectWrite serves it on Windows (win/draw/dwrite_glyphs.h), FreeType natively
-// (native/freetype_font.h). Line breaking and placement are the canvas's (text_layout.h).
+// (native/freetype_font.h). Both hold a chain of faces and draw each run of characters from the first
+// face that has them (split_font_runs); a character no face has is drawn as nothing and takes no room.
+// Line breaking and placement are the canvas's (text_layout.h).
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,8 @@ class FontRasterizer {
   virtual bool measure(std::string_view utf8, float pixel_size, std::uint16_t weight, float& advance) noexcept = 0;
   // Fills `out` (reusing its storage); false when nothing could be made.
   virtual bool render(std::string_view utf8, float pixel_size, std::uint16_t weight, GlyphMask& out) noexcept = 0;
+  // How many characters of the text no face of the chain has (line feeds and other controls aside).
+  virtual std::size_t missing_glyphs(std::string_view utf8, std::uint16_t weight) noexcept = 0;
 };
 
 }  // namespace velta

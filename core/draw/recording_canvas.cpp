@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/draw/draw_status.h"
+#include "core/draw/text_layout.h"
 
 namespace velta {
 
@@ -230,6 +231,17 @@ bool RecordingCanvas::has_text(const TextStyle& style) const noexcept {
   if (!text_available) return false;
   for (const TextStyle& missing : missing_text_styles)
     if (missing == style) return false;
+  return true;
+}
+
+bool RecordingCanvas::has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept {
+  if (!has_text(style)) return false;
+  try {
+    for (char32_t c : utf8_to_code_points(utf8))
+      if (missing_characters.find(c) != std::u32string::npos) return false;
+  } catch (...) {
+    return false;
+  }
   return true;
 }
 

@@ -62,6 +62,7 @@ class RecordingCanvas final : public Canvas {
   bool fail_sprites = false;
   bool text_available = true;
   std::vector<TextStyle> missing_text_styles;  // styles has_text denies even while text is available
+  std::u32string missing_characters;           // characters has_glyphs finds no glyph for
 
   std::vector<DrawOp> ops() const;
   std::size_t count(DrawOp op) const noexcept;
@@ -91,6 +92,7 @@ class RecordingCanvas final : public Canvas {
   void draw_image(const Image& image, const Rect& destination, const Rect& source, float opacity) noexcept override;
   Status draw_sprites(const Image& atlas, const SpriteList& sprites) noexcept override;
   bool has_text(const TextStyle& style) const noexcept override;
+  bool has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept override;
   void draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept override;
 
  private:

@@ -88,7 +88,41 @@ class SoftwareImage final : public CanvasResource {
     for (int y = 0; y < p.height; ++y)
       std::memcpy(surface.pixels().row(y), p.row(y), std::size_t(p.width) * sizeof(std::uint32_t));
   }
+  // The picture halved `k` times (each pixel the mean of a 2 x 2 block), made on first use; the
+  // picture itself when a level cannot be made.
+  const Surface& level(int k) const noexcept {
+    try {
+      while (int(halves_.size()) < k) {
+        const Surface& from = halves_.empty() ? surface : halves_.back();
+        if (from.width() < 2 || from.height() < 2) break;
+        halves_.push_back(halve(from.pixels()));
+      }
+    } catch (...) {
+    }
+    k = std::min(k, int(halves_.size()));
+    return k == 0 ? surface : halves_[std::size_t(k) - 1];
+  }
   Surface surface;
+
+ private:
+  static Surface halve(ConstPixels p) {
+    Surface out(p.width / 2, p.height / 2);
+    for (int y = 0; y < out.height(); ++y) {
+      const std::uint32_t* r0 = p.row(2 * y);
+      const std::uint32_t* r1 = p.row(2 * y + 1);
+      for (int x = 0; x < out.width(); ++x) {
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const std::uint32_t sum = (r0[2 * x] >> shift & 255) + (r0[2 * x + 1] >> shift & 255) +
+                                    (r1[2 * x] >> shift & 255) + (r1[2 * x + 1] >> shift & 255);
+          v |= ((sum + 2) / 4) << shift;
+        }
+        out.at(x, y) = v;
+      }
+    }
+    return out;
+  }
+  mutable std::vector<Surface> halves_;
 };
 
 class SoftwarePath final : public CanvasResource {
@@ -485,8 +519,17 @@ void SoftwareCanvas::draw_image(const Image& image, const Rect& dst, const Rect&
   SoftwareShader s;
   s.kind = SoftwareShader::Kind::image;
   s.opacity = std::min(opacity, 1.0f);
+  // Shrunk to less than half, the picture is sampled from a halved copy with at most two texels per
+  // pixel, so that it does not flicker into noise.
+  const float step = std::min(std::fabs(src.width() / dst.width()), std::fabs(src.height() / dst.height())) / scale_;
+  int k = 0;
+  while (k < 12 && step >= float(2 << k)) ++k;
+  const Surface& level = img->level(k);
+  const float fx = float(level.width()) / float(img->surface.width());
+  const float fy = float(level.height()) / float(img->surface.height());
+  const Rect level_src{src.left * fx, src.top * fy, src.right * fx, src.bottom * fy};
   Transform dst_to_image;
-  if (!source_mapping(img->surface, dst, src, s.sampler, dst_to_image)) return;
+  if (!source_mapping(level, dst, level_src, s.sampler, dst_to_image)) return;
   s.to_image = inverse_.then(dst_to_image);
   scratch_.clear();
   try {
@@ -621,6 +664,10 @@ Status SoftwareCanvas::draw_sprites(const Image& atlas, const SpriteList& sprite
 bool SoftwareCanvas::has_text(const TextStyle& style) const noexcept {
   FontMetrics m;
   return font_ && font_->metrics(style.size, style.weight, m);
+}
+
+bool SoftwareCanvas::has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept {
+  return has_text(style) && font_->missing_glyphs(utf8, style.weight) == 0;
 }
 
 void SoftwareCanvas::draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept {

@@ -54,6 +54,7 @@ class SoftwareCanvas final : public Canvas {
   Status draw_sprites(const Image& atlas, const SpriteList& sprites) noexcept override;
 
   bool has_text(const TextStyle& style) const noexcept override;
+  bool has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept override;
   void draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept override;
 
   // The pixels of an image this canvas (or any software canvas) made; empty for other images.

@@ -7,6 +7,7 @@
 #include "core/guide/links.h"
 #include "core/guide/guide_state.h"
 #include "core/settings/config_file.h"
+#include "core/text/lowercase.h"
 #include "core/text/white_space.h"
 
 namespace velta {
@@ -33,10 +34,36 @@ std::pair<std::string, std::string> first_two_tokens(std::string_view line) {
   return {utf8_text(tokens[0]), utf8_text(tokens[1])};
 }
 
+std::string_view trim_spaces_and_tabs(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The value of the one Host header among the header lines that arrived whole, up to the empty line.
+std::optional<std::string> host_header(std::string_view bytes) {
+  std::size_t start = bytes.find('\n');
+  std::optional<std::string> host;
+  while (start != std::string_view::npos) {
+    const std::size_t end = bytes.find('\n', start + 1);
+    if (end == std::string_view::npos) break;  // a line cut off by the read limit counts for nothing
+    std::string_view line = bytes.substr(start + 1, end - start - 1);
+    start = end;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) break;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || ascii_lower(line.substr(0, colon)) != "host") continue;
+    if (host) return std::nullopt;  // two Host lines name no one server
+    host = std::string(trim_spaces_and_tabs(line.substr(colon + 1)));
+  }
+  return host;
+}
+
 }  // namespace
 
 GuideRequest parse_guide_request(std::string_view received) {
-  const std::string text = utf8_lossy(received.substr(0, std::min(received.size(), kGuideRequestLimit)));
+  received = received.substr(0, std::min(received.size(), kGuideRequestLimit));
+  const std::string text = utf8_lossy(received);
   std::string_view line = text;
   line = line.substr(0, line.find('\n'));
   if (line.ends_with('\r')) line.remove_suffix(1);
@@ -45,10 +72,21 @@ GuideRequest parse_guide_request(std::string_view received) {
   request.method = std::move(method);
   request.target = target.empty() ? "/" : std::move(target);
   request.path = request.target.substr(0, request.target.find('?'));
+  request.host = host_header(received);
   return request;
 }
 
-GuideRouteChoice route_guide_request(const GuideRequest& request) {
+bool is_guide_host(std::string_view host, std::uint16_t port) {
+  if (port == 0) return false;
+  const std::string lowered = ascii_lower(host);
+  const std::string port_text = ":" + std::to_string(port);
+  for (std::string_view name : {"127.0.0.1", "localhost"})
+    if (lowered == std::string(name) + port_text) return true;
+  return false;
+}
+
+GuideRouteChoice route_guide_request(const GuideRequest& request, std::uint16_t port) {
+  if (!request.host || !is_guide_host(*request.host, port)) return {GuideRoute::Misdirected, false};
   const bool head = request.method == "HEAD";
   if (!head && request.method != "GET") return {GuideRoute::MethodNotAllowed, false};
   if (request.path == kGuideStatePath) return {GuideRoute::State, head};
@@ -61,6 +99,7 @@ std::string guide_response(GuideRoute route, bool head, std::string_view body) {
   std::string_view status = "404 Not Found";
   std::string_view type = kTextPlain;
   switch (route) {
+    case GuideRoute::Misdirected: status = "421 Misdirected Request"; type = {}; break;
     case GuideRoute::MethodNotAllowed: status = "405 Method Not Allowed"; break;
     case GuideRoute::State: status = "200 OK"; type = "application/json; charset=utf-8"; break;
     case GuideRoute::Page: status = "200 OK"; type = "text/html; charset=utf-8"; break;
@@ -74,7 +113,7 @@ std::string guide_response(GuideRoute route, bool head, std::string_view body) {
     out += "\r\n";
   };
   line("HTTP/1.1 ", status);
-  line("Content-Type: ", type);
+  if (!type.empty()) line("Content-Type: ", type);
   line("Content-Length: ", std::to_string(body.size()));
   line("Cache-Control: no-store, max-age=0");
   line("X-Content-Type-Options: nosniff");
@@ -87,15 +126,21 @@ std::string guide_response(GuideRoute route, bool head, std::string_view body) {
   return out;
 }
 
-std::string answer_guide_request(std::string_view received, const GuideBodies& bodies) {
-  const GuideRouteChoice choice = route_guide_request(parse_guide_request(received));
+std::string answer_guide_request(std::string_view received, std::uint16_t port, const GuideBodies& bodies) {
+  const GuideRouteChoice choice = route_guide_request(parse_guide_request(received), port);
   switch (choice.route) {
+    case GuideRoute::Misdirected: return guide_response(choice.route, false, {});
     case GuideRoute::MethodNotAllowed: return guide_response(choice.route, false, "Method not allowed");
     case GuideRoute::State: return guide_response(choice.route, choice.head, bodies.state_json());
     case GuideRoute::Page: return guide_response(choice.route, choice.head, bodies.page_html());
     case GuideRoute::NotFound: break;
   }
   return guide_response(GuideRoute::NotFound, choice.head, "Not found");
+}
+
+std::optional<GuideDrainStep> guide_drain_step(std::size_t drained, std::uint32_t elapsed_ms) {
+  if (drained >= kGuideDrainLimit || elapsed_ms >= kGuideDrainTimeMs) return std::nullopt;
+  return GuideDrainStep{kGuideDrainTimeMs - elapsed_ms, kGuideDrainLimit - drained};
 }
 
 std::string guide_server_address(std::uint16_t port, std::uint8_t language) {

@@ -5,6 +5,7 @@
 #include "core/guide/code_points.h"
 #include "core/platform/fs.h"
 #include "core/settings/config_file.h"
+#include "core/text/lowercase.h"
 #include "core/text/white_space.h"
 
 namespace velta {
@@ -12,13 +13,6 @@ namespace {
 
 constexpr std::string_view kHttpsPrefix = "https://";
 constexpr std::string_view kLoopbackPrefix = "http://127.0.0.1:";
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The lowered host of an https address; nothing for another address or an empty host, which matches no
 // link.

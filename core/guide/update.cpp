@@ -26,6 +26,17 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
+// A version text the settings window may show as it came: no line break, no direction override, nothing
+// long.
+bool is_shown_version(std::string_view text) {
+  if (text.size() > kShownVersionLimit) return false;
+  for (char c : text) {
+    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit && c != '.' && c != '-' && c != '+') return false;
+  }
+  return true;
+}
+
 bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::size_t skip_space(std::string_view text, std::size_t i) {
@@ -167,6 +178,7 @@ std::optional<UpdateInfo> update_from_response(std::uint16_t status, std::string
   const std::optional<std::string> published = json_string_field(body, "version");
   if (!published) return std::nullopt;
   const std::string version(without_leading_v(*published));
+  if (!is_shown_version(version)) return std::nullopt;
   const std::optional<Version> remote = parse_version(version);
   if (!remote) return std::nullopt;
 

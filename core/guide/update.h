@@ -21,6 +21,9 @@ inline constexpr std::string_view kInstallPagePath = "/instalar/";
 inline constexpr std::string_view kDisableUpdateCheckVariable = "VELTA_DISABLE_UPDATE_CHECK";
 // Release notes keep at most this many characters.
 inline constexpr std::size_t kUpdateNotesLimit = 200;
+// The published version text the settings window shows is at most this many characters, each an ASCII
+// letter or digit, ".", "-" or "+"; any other text announces no update.
+inline constexpr std::size_t kShownVersionLimit = 32;
 
 struct Version {
   std::uint32_t major = 0;
@@ -48,7 +51,7 @@ std::string sanitize_text(std::string_view text, std::size_t max_chars);
 
 // What a check that found a newer version keeps.
 struct UpdateInfo {
-  std::string version;                // as published, trimmed, without leading "v" or "V"
+  std::string version;                // as published, trimmed, without leading "v" or "V"; fit to be shown
   std::string link;                   // an https link that passed approved_https_link
   std::optional<std::string> notes;   // cleaned, at most kUpdateNotesLimit characters
 
@@ -56,7 +59,8 @@ struct UpdateInfo {
 };
 
 // The decision on one answer from the downloads site, given the current site and downloads addresses: an
-// UpdateInfo only for a 2xx answer whose version is readable and newer than kProgramVersion.
+// UpdateInfo only for a 2xx answer whose version is readable, newer than kProgramVersion and fit to be
+// shown (kShownVersionLimit).
 std::optional<UpdateInfo> update_from_response(std::uint16_t status, std::string_view body,
                                                std::string_view site, std::string_view downloads);
 

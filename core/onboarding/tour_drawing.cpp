@@ -47,19 +47,16 @@ constexpr std::array<std::string_view, kTourBackdropCount> kBackdropFiles = {
     "wallpapers/11_gatinho_sapo.jpg",       "wallpapers/12_cardume_lofi.jpg",
 };
 constexpr std::uint8_t kGoldenWinter = 2;
-// Backdrops are kept halved for the big cards and at a sixth for the thumbnails.
-constexpr int kBackdropShrink = 2;
-constexpr int kThumbnailShrink = 6;
 
 Rect box(float x, float y, float w, float h) { return {x, y, x + w, y + h}; }
 
 class Painter {
  public:
-  Painter(Canvas& canvas, const Transform& base, const TourPaintInput& input, const TourPictures& pictures,
+  Painter(Canvas& canvas, const TourPaintInput& input, const TourPictures& pictures,
           std::vector<OnboardingButton>& buttons)
       : c_(canvas), input_(input), pictures_(pictures), buttons_(buttons),
         language_(Language(input.choices.language < kLanguageCount ? input.choices.language : 0)),
-        pixel_scale_(std::max(base.max_scale(), 0.01f)) {}
+        glyph_style_{12, 700} {}
 
   void paint();
 
@@ -86,14 +83,20 @@ class Painter {
   void pill(const Rect& r, std::string_view s, Colour colour) {
     const float radius = r.height() / 2;
     c_.fill_rounded_rect(r, radius, radius, colour);
-    text(s, kFormatF, r, with_alpha_scaled(kWhite, colour.a));
+    text(s, kFormatF, r, kWhite);
+  }
+  // A glyph as text where the font has it, else `shape` draws it.
+  template <class Shape>
+  void glyph(std::string_view g, const TextStyle& style, const Rect& r, Colour colour, Shape shape) {
+    if (c_.has_glyphs(g, style)) c_.draw_text(g, style, r, colour);
+    else shape();
   }
   void picture_card(const Rect& r, float radius, std::uint8_t backdrop);
   void corner_mask(const Rect& r, float radius);
   void hint_box(std::string_view hint);
   void mascot(float centre_x, float feet_y, float height, AnimationKind kind);
   void window_mockup(const Rect& r, bool flakes_in_front);
-  // Glyphs drawn as shapes, so that they show whatever fonts the machine has.
+  // Glyphs drawn as shapes where the font lacks them.
   void cross(const Rect& r, float half, Colour colour);
   void check(const Rect& r, Colour colour);
   void sound_symbol(std::uint64_t i, const Rect& r, Colour colour);
@@ -114,7 +117,7 @@ class Painter {
   const TourPictures& pictures_;
   std::vector<OnboardingButton>& buttons_;
   Language language_;
-  float pixel_scale_;
+  TextStyle glyph_style_;  // the title bar's and the check box's glyphs
 };
 
 void Painter::corner_mask(const Rect& r, float radius) {
@@ -145,15 +148,8 @@ void Painter::corner_mask(const Rect& r, float radius) {
 }
 
 void Painter::picture_card(const Rect& r, float radius, std::uint8_t backdrop) {
-  const Image* picture = nullptr;
-  if (backdrop < kTourBackdropCount) {
-    const Image& big = pictures_.backdrops[backdrop];
-    const Image& small = pictures_.thumbnails[backdrop];
-    // The smaller picture while it is not much smaller than the card on the screen.
-    if (small && float(small.width()) >= r.width() * pixel_scale_ * 0.8f) picture = &small;
-    else if (big) picture = &big;
-    else if (small) picture = &small;
-  }
+  const Image* picture = backdrop < kTourBackdropCount && pictures_.backdrops[backdrop] ? &pictures_.backdrops[backdrop]
+                                                                                        : nullptr;
   if (picture) {
     const float pw = float(picture->width()), ph = float(picture->height());
     const float scale = std::max(r.width() / pw, r.height() / ph);
@@ -273,7 +269,7 @@ void Painter::title_bar(bool last) {
   if (pictures_.icon)
     c_.draw_image(pictures_.icon, {20, 13, 42, 35},
                   {0, 0, float(pictures_.icon.width()), float(pictures_.icon.height())}, 1);
-  text("Velta & Tobbo", kFormatA, box(50, 12, 180, 24), kBody);
+  text(kTourWindowName, kFormatA, box(50, 12, 180, 24), kBody);
   if (!last) {
     const OnboardingAction skip{OnboardingActionKind::Finish, 0};
     const bool h = hovered(skip);
@@ -283,12 +279,14 @@ void Painter::title_bar(bool last) {
   }
   const OnboardingAction minimise{OnboardingActionKind::Minimise, 0};
   if (hovered(minimise)) c_.fill_rounded_rect({746, 10, 774, 38}, 14, 14, kCardHover);
-  c_.draw_line({755, 24}, {765, 24}, 1.6f, kBody);
+  glyph(kTourMinimiseGlyph, glyph_style_, box(746, 10, 28, 28), kBody,
+        [&] { c_.draw_line({755, 24}, {765, 24}, 1.6f, kBody); });
   add(box(746, 10, 28, 28), minimise);
   const OnboardingAction close{OnboardingActionKind::Close, 0};
   const bool h = hovered(close);
   if (h) c_.fill_rounded_rect({778, 10, 806, 38}, 14, 14, kRed);
-  cross(box(778, 10, 28, 28), 4.5f, h ? kWhite : kBody);
+  glyph(kTourCloseGlyph, glyph_style_, box(778, 10, 28, 28), h ? kWhite : kBody,
+        [&] { cross(box(778, 10, 28, 28), 4.5f, h ? kWhite : kBody); });
   add(box(778, 10, 28, 28), close);
 }
 
@@ -353,7 +351,7 @@ void Painter::welcome(const TourPageTexts& t) {
 void Painter::demo(const TourPageTexts& t, std::uint8_t backdrop) {
   picture_card(box(40, 62, 740, 404), 18, backdrop);
   pill(box(64, 84, 76, 26), t.eyebrow, kCardSelected);
-  pill(box(664, 84, 94, 26), "● LIVE", with_alpha_scaled(kGreen, (input_.tick & 8) ? 0.45f : 1.0f));
+  pill(box(664, 84, 94, 26), kTourLiveLabel, with_alpha_scaled(kGreen, (input_.tick & 8) ? 0.45f : 1.0f));
   text(t.title, kFormatB, box(64, 344, 680, 42), kWhite);
   text(t.body, kFormatD, box(64, 392, 680, 58), kBody);
   hint_box(t.hint);
@@ -385,8 +383,9 @@ void Painter::creatures(const TourPageTexts& t) {
     picture_card(r, 14, std::uint8_t(6 + i));
     card_outline(r, 14, selected, hovered(a));
     if (selected) {
-      c_.fill_rounded_rect(box(x + 198, y + 10, 26, 24), 12, 12, kAccent);
-      check(box(x + 198, y + 10, 26, 24), kWhite);
+      const Rect badge = box(x + 198, y + 10, 26, 24);
+      c_.fill_rounded_rect(badge, 12, 12, kAccent);
+      glyph(kTourCheckGlyph, kFormatF, badge, kWhite, [&] { check(badge, kWhite); });
     }
     // The captions are the catalogue's creature names (texts 38..43).
     text(translate(language_, TextId(38 + i)), style(14.5f, 700, kStart, kMid), box(x + 12, y + 114, 212, 28), kWhite);
@@ -472,7 +471,7 @@ void Painter::position(const TourPageTexts& t) {
   const Rect r = box(40, 438, 740, 42);
   choice(r, 10, on, hovered(start));
   c_.fill_rounded_rect({54, 449, 74, 469}, 5, 5, on ? kAccent : kCardHover);
-  if (on) check({54, 449, 74, 469}, kWhite);
+  if (on) glyph(kTourCheckGlyph, style(13, 700), {54, 449, 74, 469}, kWhite, [&] { check({54, 449, 74, 469}, kWhite); });
   text(label(TourLabel::StartWithSystem), style(13.5f, 600, kStart, kMid), box(84, 443, 684, 32), kWhite);
   add(r, start);
   hint_box(t.hint);
@@ -522,29 +521,6 @@ std::vector<std::uint8_t> tour_page_backdrops(std::uint64_t page) {
   }
 }
 
-Surface shrink_pixels(ConstPixels pixels, int factor) {
-  if (factor < 1 || pixels.width < factor || pixels.height < factor) return {};
-  const int w = pixels.width / factor, h = pixels.height / factor;
-  Surface out(w, h);
-  const std::uint32_t n = std::uint32_t(factor * factor);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t sum[4] = {0, 0, 0, 0};
-      for (int dy = 0; dy < factor; ++dy) {
-        const std::uint32_t* row = pixels.row(y * factor + dy) + x * factor;
-        for (int dx = 0; dx < factor; ++dx) {
-          const std::uint32_t p = row[dx];
-          for (int k = 0; k < 4; ++k) sum[k] += p >> (8 * k) & 255;
-        }
-      }
-      std::uint32_t p = 0;
-      for (int k = 0; k < 4; ++k) p |= ((sum[k] + n / 2) / n) << (8 * k);
-      out.at(x, y) = p;
-    }
-  }
-  return out;
-}
-
 void TourPictures::load_for_page(std::uint64_t page, Canvas& canvas, PictureDecoder& decoder) {
   auto image_of = [&](ConstPixels pixels) -> Image {
     Result<Image> made = canvas.create_image(pixels);
@@ -558,13 +534,16 @@ void TourPictures::load_for_page(std::uint64_t page, Canvas& canvas, PictureDeco
   for (std::uint8_t i : tour_page_backdrops(page)) {
     if (tried[i]) continue;
     tried[i] = true;
-    Result<Surface> decoded = decoder.decode(embedded_file(kBackdropFiles[i]));
-    if (!decoded) continue;
-    const Surface half = shrink_pixels(decoded->pixels(), kBackdropShrink);
-    const Surface small = shrink_pixels(decoded->pixels(), kThumbnailShrink);
-    if (half.width() > 0) backdrops[i] = image_of(half.pixels());
-    if (small.width() > 0) thumbnails[i] = image_of(small.pixels());
+    if (Result<Surface> decoded = decoder.decode(embedded_file(kBackdropFiles[i]))) backdrops[i] = image_of(decoded->pixels());
   }
+}
+
+TourBackEnd choose_tour_back_end(PresentPath renderer_path) {
+  return renderer_path == PresentPath::Composition ? TourBackEnd::Direct2D : TourBackEnd::Software;
+}
+
+const char* tour_back_end_name(TourBackEnd back_end) {
+  return back_end == TourBackEnd::Direct2D ? "Direct2D" : "software canvas";
 }
 
 std::uint16_t tour_mascot_cell(const AtlasDescription& atlas, AnimationKind kind, std::uint32_t tick) {
@@ -574,7 +553,7 @@ std::uint16_t tour_mascot_cell(const AtlasDescription& atlas, AnimationKind kind
 void paint_onboarding_page(Canvas& canvas, const Transform& base, const TourPaintInput& input,
                            const TourPictures& pictures, std::vector<OnboardingButton>& buttons) {
   canvas.set_transform(base);
-  Painter(canvas, base, input, pictures, buttons).paint();
+  Painter(canvas, input, pictures, buttons).paint();
 }
 
 }  // namespace velta

@@ -125,14 +125,19 @@ void append_lower(std::string& out, char32_t c) {
 
 }  // namespace
 
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return out;
+}
+
 std::string unicode_to_lower(std::string_view utf8) {
+  // Plain ASCII needs no table.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+    return ascii_lower(utf8);
   std::string out;
   out.reserve(utf8.size());
-  // Plain ASCII needs no table.
-  if (std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
-    for (char ch : utf8) out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
-    return out;
-  }
   const std::vector<char32_t> text = decode_utf8(utf8);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == kCapitalSigma) {

@@ -10,6 +10,10 @@ namespace velta {
 // the final form "ς". Invalid UTF-8 sequences become U+FFFD.
 std::string unicode_to_lower(std::string_view utf8);
 
+// Only "A".."Z" lowered; every other byte kept. For protocol words (host names, header names) that must
+// not match through Unicode case folding.
+std::string ascii_lower(std::string_view text);
+
 // The Unicode version the mapping tables were generated from ("15.0.0").
 std::string_view unicode_tables_version();
 

@@ -2,12 +2,12 @@
 # The sound reaches the system: the audio thread's WASAPI stream plays into the PulseAudio null sink
 # "velta_sink" at the level the engine renders, silence when sound is off, and nothing breaks without a
 # sound server. Uses the probe program next to the tests (velta.exe has no main loop to drive yet).
-set -u -o pipefail
+. "$(dirname "$0")/lib/velta.sh"
 PROBE="$VELTA_BUILD_DIR/tests/velta_audio_probe.exe"
 WINE="${VELTA_WINE:-wine}"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; exit 1; }  # here the first failure ends the test
 value() { grep -o "$1=[0-9.]*" "$2" | head -1 | cut -d= -f2; }
 
 # Records the sink's monitor while the probe plays; writes the probe's output and the recording.
@@ -27,13 +27,14 @@ record() {
 
 stat_of() { sox -t raw -r 48000 -e signed -b 16 -c 2 "$1" -n stat 2>&1 | grep "$2" | awk '{print $NF}'; }
 
-if ! command -v parec >/dev/null || ! pactl info >/dev/null 2>&1; then
+if ! have_sound_server; then
   # No sound server: the thread fails to open a stream, reports it, and still ends by itself.
   timeout 60 "$WINE" "$PROBE" on 1.5 2>/dev/null | tr -d '\r' >"$WORK/none.out" || fail "probe without a sound server"
   cat "$WORK/none.out"
   [ "$(value ended_after_stop "$WORK/none.out")" = 1 ] || fail "the thread did not end without a sound server"
   echo "no PulseAudio: the probe ran and ended cleanly"
-  exit 0
+  missing "a sound server with the sink velta_sink"
+  finish
 fi
 
 record on on

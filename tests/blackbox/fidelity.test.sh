@@ -26,8 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-require_tool xsetroot "xsetroot (x11-xserver-utils)" || finish
-require_tool xcompmgr "the compositing manager" || finish
+for tool in xsetroot xcompmgr; do command -v $tool >/dev/null || { missing "$tool"; finish; }; done
 [ -x "$snapshot" ] || { fail "no snapshot tool at $snapshot (build the native preset)"; finish; }
 
 oprobe() { "$VELTA_WINE" "$VELTA_BUILD_DIR/tests/velta_overlay_probe.exe" "$@" | tr -d '\r'; }

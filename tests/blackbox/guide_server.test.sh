@@ -1,31 +1,26 @@
 #!/usr/bin/env bash
 # The guide from outside: the tray's "Guide" command makes velta.exe serve the guide on the loopback
 # address and hand the browser its address; curl then gets the page and the JSON state with the right
-# status codes and headers, a bad request gets its error, the state follows the settings file on disk,
-# and a second opening reuses the same server. The browser is a stand-in that writes down the address
-# it was given, so nothing outside the test is opened.
+# status codes and headers, a bad request gets its error, a request that does not name the server in its
+# Host gets none of the content, a request longer than what is read still gets the whole page, the state
+# follows the settings file on disk, and a second opening reuses the same server. The browser is a
+# stand-in that writes down the address it was given, so nothing outside the test is opened.
 . "$(dirname "$0")/lib/velta.sh"
 
 WM_COMMAND=0x0111
 ID_GUIDE=151
 ID_QUIT=160
-HANDLER='HKCR\http\shell\open\command'
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-guide.XXXXXX")
 config="$work/config.toml"
 opened="$work/opened.txt"
-old_handler=$("$VELTA_WINE" reg query "$HANDLER" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
 restore() {
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
-  if [ -n "$old_handler" ]; then
-    "$VELTA_WINE" reg add "$HANDLER" /ve /t REG_SZ /d "$old_handler" /f >/dev/null 2>&1
-  fi
+  restore_browser
   rm -rf "$work"
 }
 trap restore EXIT
-"$VELTA_WINE" reg add "$HANDLER" /ve /t REG_SZ \
-  /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$opened")" /f >/dev/null 2>&1 ||
-  fail "could not install the stand-in browser"
+standin_browser "$opened" || fail "could not install the stand-in browser"
 
 printf '[clima]\ntipo = "chuva-pesada"\n\n[som]\nvolume_lofi = 35\n\n[sistema]\nidioma = "en"\n' >"$config"
 
@@ -39,25 +34,8 @@ status_of() { printf '%s' "$1" | head -1 | tr -d '\r'; }
 header_of() { printf '%s' "$1" | tr -d '\r' | sed -n "s/^$2: //p" | head -1; }
 body_of() { printf '%s' "$1" | awk 'body { print; next } /^\r?$/ { body = 1 }'; }
 
-start_velta --config "$(win_path "$config")" --sem-onboarding
-if ! probe wait VeltaControle 20000; then
-  fail "no control window appeared"
-  wait_exit "$VELTA_PID" 1
-  finish
-fi
-
-probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-# wait_lines N SECONDS: true once the stand-in browser has written N whole addresses.
-wait_lines() {
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    [ -f "$opened" ] && [ "$(grep -c '^http' "$opened")" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_lines 1 20 || fail "the browser was not handed an address"
-address=$(head -1 "$opened" | tr -d '\r ')
+open_guide_of "$config" "$opened"
+address=$GUIDE_ADDRESS
 if [[ "$address" =~ ^http://127\.0\.0\.1:([0-9]+)/\?lang=en$ ]]; then
   port=${BASH_REMATCH[1]}
   pass "the browser got $address"
@@ -116,11 +94,48 @@ expect_eq "unknown path type" "text/plain; charset=utf-8" "$(header_of "$answer"
 answer=$(get /API/ESTADO)
 expect_eq "upper-case path" "HTTP/1.1 404 Not Found" "$(status_of "$answer")"
 # A request line that is not HTTP at all, straight on the socket.
-raw=$(exec 3<>"/dev/tcp/127.0.0.1/$port" && printf 'hello there\r\n\r\n' >&3 && timeout 5 cat <&3)
+raw=$(exec 3<>"/dev/tcp/127.0.0.1/$port" && printf 'hello there\r\nHost: 127.0.0.1:%s\r\n\r\n' "$port" >&3 &&
+  timeout 5 cat <&3)
 expect_eq "garbage request" "HTTP/1.1 405 Method Not Allowed" "$(status_of "$raw")"
 # A connection that sends nothing is closed without an answer.
 silent=$(exec 3<>"/dev/tcp/127.0.0.1/$port" && timeout 5 cat <&3)
 expect_eq "silent connection" "" "$silent"
+
+# Only a request whose Host names this server is answered with content: a web page whose own host name
+# leads to 127.0.0.1 (DNS rebinding) sends that name. The rest get 421 and no body.
+for host in "rebound.example:$port" "127.0.0.1:$((port + 1))" "127.0.0.1" "localhost.:$port"; do
+  for path in / /api/estado; do
+    answer=$(get "$path" -H "Host: $host")
+    expect_eq "Host $host $path" "HTTP/1.1 421 Misdirected Request" "$(status_of "$answer")"
+    expect_eq "Host $host $path: length" "0" "$(header_of "$answer" Content-Length)"
+    expect_eq "Host $host $path: no body" "" "$(body_of "$answer")"
+  done
+done
+# 'Host:' with nothing after it makes curl send no Host line at all.
+answer=$(get /api/estado -H "Host:")
+expect_eq "no Host" "HTTP/1.1 421 Misdirected Request" "$(status_of "$answer")"
+raw=$(exec 3<>"/dev/tcp/127.0.0.1/$port" && printf 'GET\r\n\r\n' >&3 && timeout 5 cat <&3)
+expect_eq "request line only" "HTTP/1.1 421 Misdirected Request" "$(status_of "$raw")"
+answer=$(get /api/estado -H "Host: LocalHost:$port")
+expect_eq "Host localhost" "HTTP/1.1 200 OK" "$(status_of "$answer")"
+
+# A browser with many cookies for 127.0.0.1 sends far more than the 4096 bytes read as the request; the
+# page (about 0.7 MB) still arrives whole, byte for byte, each time.
+value=$(printf '%0100d' 0)
+cookies=$(for i in $(seq 191); do printf 'c%03d=%s; ' "$i" "$value"; done)
+cookies="${cookies%; }"
+for i in 1 2 3; do
+  rm -f "$work/page-cookies.html"
+  code=$(curl -s --max-time 10 -H "Cookie: $cookies" -o "$work/page-cookies.html" -w '%{http_code}' \
+    "http://127.0.0.1:$port/")
+  expect_eq "20 KB of cookies, try $i: status" 200 "$code"
+  if cmp -s "$page_file" "$work/page-cookies.html"; then
+    pass "20 KB of cookies, try $i: the whole page"
+  else
+    got=$(stat -c %s "$work/page-cookies.html" 2>/dev/null || echo no)
+    fail "20 KB of cookies, try $i: got $got bytes of $(stat -c %s "$page_file")"
+  fi
+done
 
 # The settings file changes on disk: the next state shows it.
 printf '[clima]\ntipo = "neve"\n\n[sistema]\nidioma = "de"\n' >"$config"
@@ -132,7 +147,7 @@ esac
 
 # A second opening uses the same server and exports the page files again.
 probe post VeltaControle $WM_COMMAND $ID_GUIDE >/dev/null
-wait_lines 2 20 || fail "the second opening handed the browser nothing"
+wait_opened "$opened" 2 20 || fail "the second opening handed the browser nothing"
 second=$(sed -n 2p "$opened" | tr -d '\r ')
 # The language is whichever the settings hold by then (the reload of the changed file may come first).
 if [[ "$second" =~ ^http://127\.0\.0\.1:$port/\?lang=(en|de)$ ]]; then

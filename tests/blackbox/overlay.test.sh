@@ -167,7 +167,10 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER COMPOSITOR
 
 for comp in compositor no-compositor; do
   if [ $comp = compositor ]; then
-    require_tool xcompmgr "the compositing manager" || continue
+    if ! command -v xcompmgr >/dev/null; then
+      missing "the compositing manager (xcompmgr)"
+      continue
+    fi
     start_compositor || { fail "the compositing manager did not start"; continue; }
   else
     stop_compositor

@@ -35,8 +35,8 @@ config="$work/config.toml"
 log="$work/diagnostico.log"
 printf '[clima]\ntipo = "chuva-pesada"\n\n[som]\nligado = true\nvolume = 80\n\n[sistema]\ndiagnostico = true\n' >"$config"
 
-if ! command -v parec >/dev/null || ! pactl info >/dev/null 2>&1; then
-  echo "no sound server: nothing to listen to"
+if ! have_sound_server; then
+  missing "a sound server with the sink velta_sink"
   finish
 fi
 

@@ -43,7 +43,9 @@ loudest() {
 }
 peak_of() { sox "$work/$1.wav" -n stat 2>&1 | awk '/Maximum amp/ {print $NF}'; }
 
-if command -v parec >/dev/null && pactl info >/dev/null 2>&1; then
+if ! have_sound_server; then
+  missing "a sound server with the sink velta_sink"
+else
   run_velta on true
   level=$(loudest on)
   peak=$(peak_of on)
@@ -62,6 +64,7 @@ fi
 # No sound server at all: the stream cannot open, and velta.exe still runs and ends with 0.
 (
   export PULSE_SERVER="unix:$work/no-such-socket"
+  skipped=
   run_velta nodevice true
   finish
 ) || failures=$((failures + 1))

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "core/draw/flatten.h"
 #include "core/draw/geometry.h"
@@ -133,7 +134,7 @@ TEST(TextLayout, DecodesUtf8) {
   for (const auto& b : bad) EXPECT_EQ(utf8_to_code_points(b.bytes), b.want) << b.bytes;
 }
 
-TEST(TextLayout, WrapsGreedilyAtSpaces) {
+TEST(TextLayout, WrapsGreedilyAtSpacesAndCutsWordsTooWideForTheLine) {
   const auto width = [](std::string_view s) { return float(s.size()); };  // one unit per byte
   const struct {
     const char* text;
@@ -142,9 +143,11 @@ TEST(TextLayout, WrapsGreedilyAtSpaces) {
   } cases[] = {
       {"one two three", 100, {"one two three"}},
       {"one two three", 7, {"one two", "three"}},
-      {"one two three", 3, {"one", "two", "three"}},
+      {"one two three", 3, {"one", "two", "thr", "ee"}},
+      {"one two three", 5, {"one", "two", "three"}},
       {"  lead  and  trail  ", 9, {"lead  and", "trail"}},
-      {"averyveryverylongword x", 5, {"averyveryverylongword", "x"}},
+      {"averyveryverylongword x", 5, {"avery", "veryv", "erylo", "ngwor", "d x"}},
+      {"ab", 0, {"a", "b"}},
       {"line\nbreak", 100, {"line", "break"}},
       {"a\r\n\nb", 100, {"a", "", "b"}},
   };
@@ -153,6 +156,69 @@ TEST(TextLayout, WrapsGreedilyAtSpaces) {
     std::vector<std::string> lines(got.begin(), got.end());
     EXPECT_EQ(lines, c.lines) << c.text << " in " << c.max;
   }
+}
+
+// One unit per character, whatever its bytes.
+float characters(std::string_view s) { return float(utf8_to_code_points(s).size()); }
+
+TEST(TextLayout, BreaksBetweenIdeographsAndKanaButNotBeforeClosingMarks) {
+  const struct {
+    const char* text;
+    float max;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"日本語のテキスト", 3, {"日本語", "のテキ", "スト"}},
+      // A stop, a comma, a closing bracket, a small kana and the long vowel mark stay on the line before.
+      {"あいう。えお", 3, {"あい", "う。え", "お"}},
+      {"あい、うえ", 2, {"あ", "い、", "うえ"}},
+      {"「ねこ」だ", 3, {"「ね", "こ」だ"}},
+      {"ちょっと", 3, {"ちょっ", "と"}},
+      {"コーヒー", 2, {"コー", "ヒー"}},
+      // An opening bracket stays with what follows it.
+      {"ab「cd」", 4, {"ab", "「cd」"}},
+      // Latin words inside CJK text break at their edges, not inside.
+      {"音楽Lo-fiです", 6, {"音楽", "Lo-fiで", "す"}},
+      {"简体中文界面", 4, {"简体中文", "界面"}},
+      // Korean wraps at its spaces.
+      {"한국어 텍스트", 4, {"한국어", "텍스트"}},
+      {"Snow, rain", 100, {"Snow, rain"}},
+  };
+  for (const auto& c : cases) {
+    const auto got = wrap_lines(c.text, c.max, characters);
+    std::vector<std::string> lines(got.begin(), got.end());
+    EXPECT_EQ(lines, c.lines) << c.text << " in " << c.max;
+  }
+  EXPECT_TRUE(line_break_between(U'日', U'本'));
+  EXPECT_TRUE(line_break_between(U'a', U'日'));
+  EXPECT_FALSE(line_break_between(U'日', U'。'));
+  EXPECT_FALSE(line_break_between(U'「', U'日'));
+  EXPECT_FALSE(line_break_between(U'a', U'b'));
+  EXPECT_FALSE(line_break_between(U'한', U'국'));
+}
+
+TEST(TextLayout, SplitsTextIntoRunsOfTheFirstFaceThatHasThem) {
+  // Face 0 has ASCII, face 1 ASCII and kana, face 2 ideographs; none has U+2603.
+  const auto has = [](std::size_t face, char32_t c) {
+    switch (face) {
+      case 0: return c < 0x80;
+      case 1: return c < 0x80 || (c >= 0x3040 && c <= 0x30FF);
+      default: return c >= 0x4E00 && c <= 0x9FFF;
+    }
+  };
+  std::vector<FontRun> runs;
+  const std::u32string text = U"ab ねこ 日本\u2603x\n";
+  split_font_runs(text, 3, has, runs);
+  const std::vector<std::tuple<std::size_t, std::size_t, int>> want = {
+      {0, 3, 0}, {3, 6, 1}, {6, 8, 2}, {8, 9, -1}, {9, 10, 0}, {10, 11, -1}};
+  ASSERT_EQ(runs.size(), want.size());
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    EXPECT_EQ(std::make_tuple(runs[i].begin, runs[i].end, runs[i].face), want[i]) << i;
+  // The snowman is missing; the line feed is no character to draw.
+  EXPECT_EQ(missing_in_runs(text, runs), 1u);
+  split_font_runs(U"", 3, has, runs);
+  EXPECT_TRUE(runs.empty());
+  split_font_runs(U"abc", 0, has, runs);
+  EXPECT_EQ(missing_in_runs(U"abc", runs), 3u);
 }
 
 }  // namespace

@@ -435,14 +435,17 @@ TEST(OnboardingDrawing, TextsFollowTheTourLanguageAndTheBackdropPageHasNoHint) {
 }
 
 TEST(OnboardingDrawing, LiveBadgeBlinksAndBulbsTwinkle) {
-  auto alpha_of_live = [](std::uint32_t tick) {
+  auto demo_page = [](std::uint32_t tick) {
     RecordingCanvas canvas;
     TourPaintInput input;
     input.choices.page = 2;
     input.tick = tick;
     std::vector<OnboardingButton> buttons;
     paint_onboarding_page(canvas, Transform::identity(), input, TourPictures{}, buttons);
-    for (const auto& r : canvas.records)
+    return canvas;
+  };
+  auto alpha_of_live = [&](std::uint32_t tick) {
+    for (const auto& r : demo_page(tick).records)
       if (r.op == DrawOp::fill_rounded_rect && r.rect.left == 664 && r.rect.top == 84) return r.colour.a;
     return -1.0f;
   };
@@ -450,6 +453,17 @@ TEST(OnboardingDrawing, LiveBadgeBlinksAndBulbsTwinkle) {
   EXPECT_FLOAT_EQ(alpha_of_live(7), 1.0f);
   EXPECT_FLOAT_EQ(alpha_of_live(8), 0.45f);
   EXPECT_FLOAT_EQ(alpha_of_live(16), 1.0f);
+  // Its label stays white at full opacity while the pill blinks.
+  for (std::uint32_t tick : {0u, 8u}) {
+    bool seen = false;
+    for (const auto& r : demo_page(tick).records)
+      if (r.op == DrawOp::draw_text && r.text == kTourLiveLabel) {
+        seen = true;
+        EXPECT_FLOAT_EQ(r.colour.a, 1.0f) << tick;
+        EXPECT_GT(r.colour.r, 0.95f);
+      }
+    EXPECT_TRUE(seen) << tick;
+  }
 
   RecordingCanvas canvas;
   TourPaintInput input;
@@ -464,6 +478,44 @@ TEST(OnboardingDrawing, LiveBadgeBlinksAndBulbsTwinkle) {
     }
   EXPECT_EQ(bulbs, 15u);
   EXPECT_EQ(dim, 5u) << "bulbs 0, 3, 6, 9, 12 at tick 0";
+}
+
+// The title bar's "—" and "✕" and the check marks are text where the font has them, shapes where not.
+TEST(OnboardingDrawing, GlyphsAreTextWhereTheFontHasThem) {
+  auto paint = [](RecordingCanvas& canvas) {
+    TourPaintInput input;
+    input.choices.page = 12;
+    input.choices.start_with_system = true;
+    std::vector<OnboardingButton> buttons;
+    paint_onboarding_page(canvas, Transform::identity(), input, TourPictures{}, buttons);
+  };
+  RecordingCanvas with;
+  paint(with);
+  EXPECT_TRUE(drew_text(with, std::string(kTourMinimiseGlyph)));
+  EXPECT_TRUE(drew_text(with, std::string(kTourCloseGlyph)));
+  EXPECT_TRUE(drew_text(with, std::string(kTourCheckGlyph)));
+
+  RecordingCanvas without;
+  without.missing_characters = U"\u2014\u2715\u2713";
+  paint(without);
+  EXPECT_FALSE(drew_text(without, std::string(kTourMinimiseGlyph)));
+  EXPECT_FALSE(drew_text(without, std::string(kTourCloseGlyph)));
+  EXPECT_FALSE(drew_text(without, std::string(kTourCheckGlyph)));
+  // The minimise bar, the cross's two strokes and the check mark's polyline instead.
+  std::size_t bars = 0, polylines = 0;
+  for (const auto& r : without.records) {
+    bars += r.op == DrawOp::line && r.points.size() == 2 && r.points[0].y < 40;
+    polylines += r.op == DrawOp::stroke_polyline;
+  }
+  EXPECT_EQ(bars, 3u);
+  EXPECT_GE(polylines, 1u);
+}
+
+TEST(OnboardingDrawing, DrawnByDirect2DWhereTheRendererComposes) {
+  EXPECT_EQ(choose_tour_back_end(PresentPath::Composition), TourBackEnd::Direct2D);
+  EXPECT_EQ(choose_tour_back_end(PresentPath::LayeredWindow), TourBackEnd::Software);
+  EXPECT_EQ(choose_tour_back_end(choose_present_path({true, true})), TourBackEnd::Direct2D);
+  EXPECT_EQ(choose_tour_back_end(choose_present_path({true, false})), TourBackEnd::Software);
 }
 
 TEST(OnboardingDrawing, MascotCellCyclesEveryThreeTicks) {
@@ -493,17 +545,6 @@ TEST(OnboardingDrawing, PicturesThePagesNeed) {
   EXPECT_TRUE(tour_page_backdrops(13).empty());
   for (std::size_t i = 0; i < kTourBackdropCount; ++i) EXPECT_FALSE(tour_backdrop_file(i).empty());
   EXPECT_TRUE(tour_backdrop_file(12).empty());
-
-  // Shrinking averages each block.
-  Surface s(4, 2);
-  s.at(0, 0) = make_pixel(255, 0, 0, 255);
-  s.at(1, 1) = make_pixel(255, 0, 0, 255);
-  const Surface half = shrink_pixels(s.pixels(), 2);
-  ASSERT_EQ(half.width(), 2);
-  ASSERT_EQ(half.height(), 1);
-  EXPECT_EQ(half.at(0, 0), make_pixel(128, 0, 0, 128));
-  EXPECT_EQ(half.at(1, 0), 0u);
-  EXPECT_EQ(shrink_pixels(s.pixels(), 3).width(), 0);
 }
 
 TEST(OnboardingTexts, EveryLanguageHasEveryText) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -425,6 +427,19 @@ TEST(SoftwareCanvas, ImagesAreSampledBilinearlyWithOpacity) {
   cell.canvas().draw_image(*i4, {0, 0, 6, 6}, {1, 1, 2, 2}, 1);
   EXPECT_EQ(cell.surface.at(0, 0), img.at(1, 1));
   EXPECT_EQ(cell.surface.at(5, 5), img.at(1, 1));
+  // Shrunk eightfold, a fine checkerboard is drawn as its mean grey, not as a pattern of its texels.
+  Surface checks(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) checks.at(x, y) = (x + y) % 2 ? make_pixel(255, 255, 255, 255) : make_pixel(0, 0, 0, 255);
+  for (const Transform& t : {Transform::identity(), Transform::scale(0.5f, 0.5f)}) {
+    Fixture small(8, 8);
+    small.canvas().set_transform(t);
+    Result<Image> i5 = small.canvas().create_image(checks.pixels());
+    const float side = 8 / t.m11;
+    small.canvas().draw_image(*i5, {0, 0, side, side}, {0, 0, 64, 64}, 1);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_NEAR(int(pixel_red(small.surface.at(x, y))), 128, 2) << x << "," << y;
+  }
   // Images of the wrong size are refused.
   EXPECT_FALSE(f.canvas().create_image(ConstPixels{}).is_ok());
   EXPECT_EQ(f.canvas().create_image(ConstPixels{img.pixels().data, 0, 2, 2}).error().code, kHrInvalidArg);
@@ -527,12 +542,17 @@ class BoxFont final : public FontRasterizer {
     out.coverage.assign(std::size_t(out.width) * std::size_t(out.height), 255);
     return true;
   }
+  std::size_t missing_glyphs(std::string_view s, std::uint16_t) noexcept override {
+    return std::size_t(std::count(s.begin(), s.end(), '?'));  // the one character it lacks
+  }
 };
 
 TEST(SoftwareCanvas, TextIsCentredAndWrappedInItsBox) {
   BoxFont font;
   Fixture f(100, 60, &font);
   EXPECT_TRUE(f.canvas().has_text(kTextSmall));
+  EXPECT_TRUE(f.canvas().has_glyphs("abc", kTextSmall));
+  EXPECT_FALSE(f.canvas().has_glyphs("a?c", kTextSmall)) << "the font lacks '?'";
   // "abcd" at 10 px: 20 x 7 block; the line box (10 high) is centred on y 30, the block on x 50.
   f.canvas().draw_text("abcd", {10, 400}, {0, 0, 100, 60}, kWhite);
   EXPECT_EQ(f.alpha(40, 28), 255u);

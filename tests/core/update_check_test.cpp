@@ -148,6 +148,41 @@ TEST(UpdateDecision, NewerVersionsOnly) {
   }
 }
 
+// The version text reaches the System page as published: only short texts of ASCII letters, digits, ".",
+// "-" and "+" are announced. The JSON escapes below are decoded before the check.
+TEST(UpdateDecision, ShownVersionText) {
+  struct Case {
+    const char* what;
+    std::string published;  // as written inside the JSON string
+    std::optional<std::string> shown;
+  };
+  const std::string tail26(26, 'a');
+  const Case cases[] = {
+      {"pre-release", "1.2.3-beta.1", "1.2.3-beta.1"},
+      {"build part", "1.2.3+build.7", "1.2.3+build.7"},
+      {"both, upper case", "2.0.0-RC1+exp.sha.5114f85", "2.0.0-RC1+exp.sha.5114f85"},
+      {"more than three parts, shown whole", "2.0.0.0.1", "2.0.0.0.1"},
+      {"32 characters", "1.2.3-" + tail26, "1.2.3-" + tail26},
+      {"33 characters", "1.2.3-" + tail26 + "a", std::nullopt},
+      {"leading v and white space are not shown", " \\tvV1.2.3-" + tail26 + "\\n", "1.2.3-" + tail26},
+      {"line break inside", "2.0.0-be\\nta", std::nullopt},
+      {"carriage return inside", "2.0.0-a\\rb", std::nullopt},
+      {"right-to-left override", "2.0.0-\\u202Eexe.gnp", std::nullopt},
+      {"space inside the pre-release part", "2.0.0-beta 1", std::nullopt},
+      {"tab inside", "2.0.0+a\\tb", std::nullopt},
+      {"NUL inside", "2.0.0-\\u0000", std::nullopt},
+      {"accented letter", "2.0.0-b\\u00e9ta", std::nullopt},
+      {"underscore", "2.0.0-beta_1", std::nullopt},
+      {"markup", "2.0.0-<b>", std::nullopt},
+      {"long and newer", "9.0.0." + std::string(30, '0'), std::nullopt},
+      {"fit but not newer", "1.0.0-rc.9", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<UpdateInfo> info = decide(R"({"version":")" + c.published + "\"}");
+    EXPECT_EQ(info ? std::optional<std::string>(info->version) : std::nullopt, c.shown) << c.what;
+  }
+}
+
 TEST(UpdateDecision, StatusAndVersionMustBeThere) {
   const std::string body = R"({"version":"9.0.0"})";
   EXPECT_TRUE(decide(body, 200));

@@ -18,37 +18,19 @@
 #include "core/draw/songbird_drawing.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
+#include "tests/support/snapshot_scenes.h"
 
 namespace velta {
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 constexpr int kShrink = 4;
 
-struct Scene {
-  AnimalKind kind;
-  const char* word;  // as animais.tipo is written
-  VisualStyle style;
-  std::size_t creatures;
+// How many creatures each scene draws after its eight seconds.
+const std::pair<const char*, std::size_t> kCreatureCounts[] = {
+    {"carpas-realista", 9},     {"carpas-economia", 4},     {"aguas-vivas-realista", 9}, {"aguas-vivas-economia", 4},
+    {"cardume-realista", 27},   {"cardume-economia", 13},   {"passaros-realista", 9},    {"passaros-economia", 4},
+    {"borboletas-realista", 9}, {"borboletas-economia", 4}, {"gatinho-realista", 9},     {"gatinho-economia", 4},
 };
-constexpr Scene kScenes[] = {
-    {AnimalKind::Koi, "carpas", VisualStyle::Realistic, 9},
-    {AnimalKind::Koi, "carpas", VisualStyle::Economy, 4},
-    {AnimalKind::Jellyfish, "aguas-vivas", VisualStyle::Realistic, 9},
-    {AnimalKind::Jellyfish, "aguas-vivas", VisualStyle::Economy, 4},
-    {AnimalKind::NeonSchool, "cardume", VisualStyle::Realistic, 27},
-    {AnimalKind::NeonSchool, "cardume", VisualStyle::Economy, 13},
-    {AnimalKind::Songbirds, "passaros", VisualStyle::Realistic, 9},
-    {AnimalKind::Songbirds, "passaros", VisualStyle::Economy, 4},
-    {AnimalKind::Butterflies, "borboletas", VisualStyle::Realistic, 9},
-    {AnimalKind::Butterflies, "borboletas", VisualStyle::Economy, 4},
-    {AnimalKind::Kitten, "gatinho", VisualStyle::Realistic, 9},
-    {AnimalKind::Kitten, "gatinho", VisualStyle::Economy, 4},
-};
-
-// Two overlapping windows whose tops the perching creatures use.
-const std::vector<WindowRect> kWindows = {{1, 160, 220, 520, 360, 0}, {2, 560, 140, 560, 420, 0}};
 
 // Pixels mostly covered (at least min_alpha of 255) in a colour close to one of the scene's own.
 std::size_t pixels_near(const Surface& s, const Rgb& rgb, int min_alpha = 200) {
@@ -64,79 +46,66 @@ std::size_t pixels_near(const Surface& s, const Rgb& rgb, int min_alpha = 200) {
   return n;
 }
 
-class CreatureSnapshots : public ::testing::TestWithParam<Scene> {};
+class CreatureSnapshots : public ::testing::TestWithParam<testing::NamedSnapshot> {};
 
 TEST_P(CreatureSnapshots, MatchTheirReferences) {
-  const Scene scene = GetParam();
-  SnapshotRequest request;
-  request.settings.weather = WeatherKind::Off;
-  request.settings.animals = scene.kind;
-  request.settings.animal_count = 9;
-  request.settings.style = scene.style;
-  request.width = kWidth;
-  request.height = kHeight;
-  request.frames = 8 * 60;
-  request.clicks = {{180, 420, 300}, {440, 880, 420}};
-  if (scene.kind == AnimalKind::Songbirds || scene.kind == AnimalKind::Butterflies) {
-    request.settings.layer = ScreenLayer::AboveAll;
-    request.windows = kWindows;
-    request.clicks = {{180, 420, 200}, {400, 880, 120}};
-  }
+  const testing::NamedSnapshot& named = GetParam();
+  const SnapshotRequest& request = named.request;
+  const AnimalKind kind = request.settings.animals;
+  std::size_t expected = 0;
+  for (const auto& [name, count] : kCreatureCounts)
+    if (named.name == name) expected = count;
   const Result<Snapshot> shot = render_snapshot(request);
   ASSERT_TRUE(shot) << shot.error().what;
-  EXPECT_EQ(shot->creatures, scene.creatures);
+  EXPECT_EQ(shot->creatures, expected);
 
   // Something of the scene's own colours shows: the gold koi's body and the pads' leaves.
-  if (scene.kind == AnimalKind::Koi) {
+  if (kind == AnimalKind::Koi) {
     EXPECT_GT(pixels_near(shot->pixels, koi_colours(2).body), 200u) << "a gold koi";
     EXPECT_GT(pixels_near(shot->pixels, Rgb{0.19f, 0.48f, 0.26f}), 1000u) << "lily pads";
-  } else if (scene.kind == AnimalKind::Kitten) {
+  } else if (kind == AnimalKind::Kitten) {
     EXPECT_GT(pixels_near(shot->pixels, kitten_coat(0).fur), 30u) << "the ginger kitten";
     EXPECT_GT(pixels_near(shot->pixels, Rgb{0.20f, 0.50f, 0.27f}, 150), 500u) << "lily pads";
-  } else if (scene.kind == AnimalKind::NeonSchool) {
+  } else if (kind == AnimalKind::NeonSchool) {
     // Each fish in its halo, and the glowing pellet of the last click in a colour of the school.
     std::size_t shown = 0;
     for (int y = 0; y < shot->pixels.height(); ++y)
       for (int x = 0; x < shot->pixels.width(); ++x) shown += (shot->pixels.at(x, y) >> 24) > 30 ? 1 : 0;
-    EXPECT_GT(shown, 100u * scene.creatures) << "fish with their halos";
+    EXPECT_GT(shown, 100u * expected) << "fish with their halos";
     std::size_t glowing = 0;
     for (std::uint8_t c = 0; c < kSchoolColours; ++c) glowing += pixels_near(shot->pixels, school_palette(c).glow, 150);
     EXPECT_GT(glowing, 40u) << "a pellet";
-  } else if (scene.kind == AnimalKind::Songbirds) {
+  } else if (kind == AnimalKind::Songbirds) {
     // The birds' plumage, and some of them on the window tops.
     std::size_t plumage = 0;
     for (std::uint8_t c = 0; c < kBirdColours; ++c) plumage += pixels_near(shot->pixels, songbird_colours(c).body);
-    EXPECT_GT(plumage, 25u * scene.creatures) << "the birds' bodies";
+    EXPECT_GT(plumage, 25u * expected) << "the birds' bodies";
     std::size_t on_tops = 0;
     for (int x = 160; x < 1120; ++x)
       for (int y : {130, 135, 210, 215}) on_tops += (shot->pixels.at(x, y) >> 24) > 200 ? 1 : 0;
     EXPECT_GT(on_tops, 20u) << "birds perched on the window tops";
-  } else if (scene.kind == AnimalKind::Butterflies) {
+  } else if (kind == AnimalKind::Butterflies) {
     // Their wings, the blossoms' petals.
     std::size_t wings = 0, petals = 0;
     for (std::uint8_t k = 0; k < kButterflyKinds; ++k) wings += pixels_near(shot->pixels, butterfly_colours(k).a);
     for (std::uint8_t k = 0; k < kBlossomKinds; ++k) petals += pixels_near(shot->pixels, blossom_petal_colour(k));
-    EXPECT_GT(wings, 20u * scene.creatures) << "the wings";
+    EXPECT_GT(wings, 20u * expected) << "the wings";
     EXPECT_GT(petals, 20u) << "the blossoms";
   } else {
     // Half-transparent everywhere: halos, bells and tentacles over the desktop.
     std::size_t glowing = 0;
     for (int y = 0; y < shot->pixels.height(); ++y)
       for (int x = 0; x < shot->pixels.width(); ++x) glowing += (shot->pixels.at(x, y) >> 24) > 30 ? 1 : 0;
-    EXPECT_GT(glowing, 1500u * scene.creatures) << "jellyfish with their halos";
+    EXPECT_GT(glowing, 1500u * expected) << "jellyfish with their halos";
   }
 
-  const std::string name =
-      std::string(scene.word) + (scene.style == VisualStyle::Realistic ? "-realista" : "-economia") + ".png";
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
-  testing::expect_snapshot_matches(name, shot->pixels, small);
+  testing::expect_snapshot_matches(named.name + ".png", shot->pixels, small);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSceneAndStyle, CreatureSnapshots, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<Scene>& info) {
-                           return testing::snapshot_test_name(
-                               std::string(info.param.word) +
-                               (info.param.style == VisualStyle::Realistic ? "_realista" : "_economia"));
+INSTANTIATE_TEST_SUITE_P(EachSceneAndStyle, CreatureSnapshots, ::testing::ValuesIn(testing::creature_snapshots()),
+                         [](const ::testing::TestParamInfo<testing::NamedSnapshot>& info) {
+                           return testing::snapshot_test_name(info.param.name);
                          });
 
 }  // namespace

@@ -5,36 +5,18 @@
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/sim/atlas.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
+#include "tests/support/snapshot_scenes.h"
 
 namespace velta {
 namespace {
 
-constexpr int kWidth = 384;
-constexpr int kHeight = 160;
 constexpr int kShrink = 4;
-
-struct Costume {
-  AnimationKind kind;
-  WeatherKind weather;
-  bool hat;
-};
-constexpr Costume kCostumes[] = {
-    {AnimationKind::Shovel, WeatherKind::Snow, true},
-    {AnimationKind::Sled, WeatherKind::Snow, true},
-    {AnimationKind::Squeegee, WeatherKind::HeavyRain, false},
-    {AnimationKind::FloatRing, WeatherKind::HeavyRain, false},
-    {AnimationKind::Umbrella, WeatherKind::LightRain, false},
-    {AnimationKind::UmbrellaInsideOut, WeatherKind::Storm, false},
-    {AnimationKind::Cold, WeatherKind::Snow, true},
-    {AnimationKind::RakingLeaves, WeatherKind::Autumn, false},
-    {AnimationKind::AutumnStroll, WeatherKind::Autumn, false},
-    {AnimationKind::Wand, WeatherKind::Starfall, false},
-};
 
 // How many pixels of a block of rows are covered, and of those how many are the hat's red.
 struct Ink {
@@ -55,39 +37,33 @@ Ink ink(const Surface& s) {
   return out;
 }
 
-class TobboSnapshots : public ::testing::TestWithParam<Costume> {};
+class TobboSnapshots : public ::testing::TestWithParam<testing::NamedSnapshot> {};
 
 TEST_P(TobboSnapshots, MatchTheirReferences) {
-  const Costume costume = GetParam();
-  SnapshotRequest request;
-  request.settings.weather = costume.weather;
-  request.settings.opacity = 0;  // the weather is there but not seen
-  request.width = kWidth;
-  request.height = kHeight;
-  request.frames = 25;  // 2.5 cells into his cycle
-  request.mascot = costume.kind;
+  const testing::NamedSnapshot& scene = GetParam();
+  const SnapshotRequest& request = scene.request;
   const Result<Snapshot> shot = render_snapshot(request);
   ASSERT_TRUE(shot) << shot.error().what;
 
   // He is drawn with a cell of his own cycle, wearing the hat only in the snow.
   const AtlasDescription atlas = std::get<AtlasDescription>(parse_atlas_description());
-  const AtlasAnimation& anim = atlas_animation(atlas.animations, costume.kind);
+  const AtlasAnimation& anim = atlas_animation(atlas.animations, request.mascot);
   EXPECT_NE(std::find(anim.ciclo.begin(), anim.ciclo.end(), shot->mascot_cell), anim.ciclo.end());
   const Ink seen = ink(shot->pixels);
   EXPECT_GT(seen.covered, 1200u) << "he is drawn";
-  if (costume.hat) {
+  if (request.settings.weather == WeatherKind::Snow) {
     EXPECT_GT(seen.hat_red, 40u) << "the hat";
   } else {
     EXPECT_LT(seen.hat_red, 40u) << "no hat";
   }
 
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
-  testing::expect_snapshot_matches("tobbo-" + std::string(animation_name(costume.kind)) + ".png", shot->pixels, small);
+  testing::expect_snapshot_matches(scene.name + ".png", shot->pixels, small);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAnimation, TobboSnapshots, ::testing::ValuesIn(kCostumes),
-                         [](const ::testing::TestParamInfo<Costume>& info) {
-                           return std::string(animation_name(info.param.kind));
+INSTANTIATE_TEST_SUITE_P(EachAnimation, TobboSnapshots, ::testing::ValuesIn(testing::mascot_snapshots()),
+                         [](const ::testing::TestParamInfo<testing::NamedSnapshot>& info) {
+                           return testing::snapshot_test_name(info.param.name.substr(6));
                          });
 
 }  // namespace

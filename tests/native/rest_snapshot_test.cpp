@@ -13,6 +13,7 @@
 #include "native/png_file.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
+#include "tests/support/snapshot_scenes.h"
 
 namespace velta {
 namespace {
@@ -20,21 +21,6 @@ namespace {
 constexpr int kW = 1920;
 constexpr int kH = 1080;
 constexpr int kShrink = 8;
-
-SnapshotRequest rest_request(bool lock) {
-  SnapshotRequest q;
-  q.settings.weather = WeatherKind::Off;
-  q.settings.wallpaper = WallpaperChoice::System;  // the palette's gradient: small references
-  q.settings.sound_on = true;
-  q.settings.sound_mode = SoundMode::Lofi;
-  q.settings.lofi_track = LofiTrack::Lofi2;
-  q.width = kW;
-  q.height = kH;
-  q.frames = 1;
-  q.rest = RestSnapshot{};
-  q.rest->lock = lock;
-  return q;
-}
 
 // Pixels of the rectangle bright enough to be text or the padlock's lines (the backdrop stays dark).
 int bright_pixels(const Surface& s, int left, int top, int right, int bottom, unsigned level = 200) {
@@ -57,7 +43,7 @@ constexpr int kTop = int(0.23f * kH);
 constexpr int kMiddle = kW / 2;
 
 TEST(RestSnapshots, ClockDatePillAndHint) {
-  const Result<Snapshot> shot = render_snapshot(rest_request(false));
+  const Result<Snapshot> shot = render_snapshot(testing::frame_snapshot("rest-relogio"));
   ASSERT_TRUE(shot) << shot.error().what;
   const Surface& s = shot->pixels;
   EXPECT_FALSE(shot->backdrop_picture);
@@ -73,7 +59,7 @@ TEST(RestSnapshots, ClockDatePillAndHint) {
 }
 
 TEST(RestSnapshots, LockScreenVariantWithItsPadlock) {
-  const Result<Snapshot> shot = render_snapshot(rest_request(true));
+  const Result<Snapshot> shot = render_snapshot(testing::frame_snapshot("rest-bloqueio"));
   ASSERT_TRUE(shot) << shot.error().what;
   const Surface& s = shot->pixels;
   // The padlock's shackle and body around the column's top, the clock 56 P lower than without it.
@@ -85,10 +71,7 @@ TEST(RestSnapshots, LockScreenVariantWithItsPadlock) {
 }
 
 TEST(RestSnapshots, OverThePictureAndWithoutTheClock) {
-  SnapshotRequest q = rest_request(false);
-  q.width = 960;
-  q.height = 540;
-  q.settings.wallpaper = WallpaperChoice::NeonRain;
+  SnapshotRequest q = testing::frame_snapshot("rest-chuva-neon");
   const Result<Snapshot> pictured = render_snapshot(q);
   ASSERT_TRUE(pictured) << pictured.error().what;
   EXPECT_TRUE(pictured->backdrop_picture);

@@ -9,34 +9,18 @@
 #include "core/sim/weather.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
+#include "tests/support/snapshot_scenes.h"
 
 namespace velta {
 namespace {
 
 constexpr int kShrink = 8;
 
-struct Kind {
-  WeatherKind weather;
-  const char* word;
-};
-constexpr Kind kKinds[] = {
-    {WeatherKind::Off, "desligado"},          {WeatherKind::LightRain, "chuva-leve"},
-    {WeatherKind::HeavyRain, "chuva-pesada"}, {WeatherKind::Storm, "tempestade"},
-    {WeatherKind::Snow, "neve"},              {WeatherKind::Autumn, "outono"},
-    {WeatherKind::Starfall, "chuva-de-estrelas"},
-};
-
-class Snapshots : public ::testing::TestWithParam<std::tuple<Kind, bool>> {};
+class Snapshots : public ::testing::TestWithParam<testing::NamedSnapshot> {};
 
 TEST_P(Snapshots, MatchTheirReferences) {
-  const auto [kind, realistic] = GetParam();
-  SnapshotRequest request;
-  request.settings.weather = kind.weather;
-  request.settings.style = realistic ? VisualStyle::Realistic : VisualStyle::Economy;
-  request.settings.intensity = 100;
-  request.seed = 20;
-  request.frames = 90;
-  request.strike = true;
+  const testing::NamedSnapshot& scene = GetParam();
+  const SnapshotRequest& request = scene.request;
   const Result<Snapshot> shot = render_snapshot(request);
   ASSERT_TRUE(shot) << shot.error().what;
   ASSERT_EQ(shot->pixels.width(), 1920);
@@ -45,18 +29,15 @@ TEST_P(Snapshots, MatchTheirReferences) {
   // The scene is full: the budget of the weather, and a bolt only in the realistic storm.
   const WeatherParams params = weather_params(request.settings, false);
   EXPECT_EQ(shot->particles, precipitation_budget(params, 1920, 1080));
-  EXPECT_EQ(shot->bolt, kind.weather == WeatherKind::Storm && realistic);
+  EXPECT_EQ(shot->bolt, request.settings.weather == WeatherKind::Storm && request.settings.style == VisualStyle::Realistic);
 
   const Surface small = downscale(shot->pixels.pixels(), kShrink);
-  const std::string name = std::string(kind.word) + "-" + (realistic ? "realista" : "economia") + ".png";
-  testing::expect_snapshot_matches(name, shot->pixels, small);
+  testing::expect_snapshot_matches(scene.name + ".png", shot->pixels, small);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWeatherInBothStyles, Snapshots,
-                         ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<Kind, bool>>& info) {
-                           return testing::snapshot_test_name(std::get<0>(info.param).word) +
-                                  (std::get<1>(info.param) ? "_realista" : "_economia");
+INSTANTIATE_TEST_SUITE_P(EveryWeatherInBothStyles, Snapshots, ::testing::ValuesIn(testing::weather_snapshots()),
+                         [](const ::testing::TestParamInfo<testing::NamedSnapshot>& info) {
+                           return testing::snapshot_test_name(info.param.name);
                          });
 
 TEST(SnapshotHelpers, ShrinkAveragesBlocksAndCompositeLaysTheFrameOver) {

@@ -4,6 +4,7 @@
 // VELTA_UPDATE_SNAPSHOTS=1 writes the references instead (look at the full-size PNGs first).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/draw/software_canvas.h"
@@ -13,39 +14,21 @@
 #include "native/picture_decoder.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
+#include "tests/support/snapshot_scenes.h"
+#include "tests/support/testing.h"
 
 namespace velta {
 namespace {
 
 constexpr int kShrink = 4;
 
-struct PageShot {
-  std::uint64_t page;
-  const char* name;
-  OnboardingAction hovered;
-};
-constexpr PageShot kShots[] = {
-    {0, "languages", {OnboardingActionKind::Language, 4}},
-    {1, "welcome", {OnboardingActionKind::Next, 0}},
-    {2, "snow", {}},
-    {3, "rain", {}},
-    {4, "sakura", {}},
-    {5, "autumn", {}},
-    {6, "fireflies", {}},
-    {7, "starfall", {OnboardingActionKind::Close, 0}},
-    {8, "mascot", {}},
-    {9, "creatures", {OnboardingActionKind::Creature, 4}},
-    {10, "backdrops", {OnboardingActionKind::Backdrop, 5}},
-    {11, "sound", {OnboardingActionKind::Sound, 3}},
-    {12, "position", {OnboardingActionKind::Next, 0}},
-};
-
-class TourSnapshots : public ::testing::TestWithParam<PageShot> {};
+class TourSnapshots : public ::testing::TestWithParam<testing::TourShot> {};
 
 TEST_P(TourSnapshots, MatchTheirReferences) {
-  const PageShot shot = GetParam();
+  const testing::TourShot shot = GetParam();
   auto font = FreeTypeFont::open_default();
-  ASSERT_NE(font, nullptr);
+  VELTA_REQUIRE_OR_SKIP(font && font->family_count() == std::size(kTestBedFontFamilies),
+                        "fonts-liberation, fonts-dejavu-core and fonts-wqy-zenhei are not all installed");
   Surface pixels{int(kTourPageWidth), int(kTourPageHeight)};
   SoftwareCanvas canvas(pixels.pixels(), font.get());
   NativePictureDecoder decoder;
@@ -55,16 +38,7 @@ TEST_P(TourSnapshots, MatchTheirReferences) {
   ASSERT_TRUE(pictures.atlas);
   const AtlasDescription atlas = std::get<AtlasDescription>(parse_atlas_description());
 
-  TourPaintInput input;
-  input.choices.page = shot.page;
-  input.choices.language = 1;  // English
-  input.choices.creature = 2;
-  input.choices.wallpaper = 4;
-  input.choices.sound = 1;
-  input.choices.start_with_system = true;
-  input.hovered = shot.hovered;
-  input.tick = 4;
-  input.atlas = &atlas;
+  const TourPaintInput input = testing::tour_snapshot_input(shot, &atlas);
   std::vector<OnboardingButton> buttons;
   paint_onboarding_page(canvas, Transform::identity(), input, pictures, buttons);
   EXPECT_FALSE(buttons.empty());
@@ -77,8 +51,10 @@ TEST_P(TourSnapshots, MatchTheirReferences) {
   testing::expect_snapshot_matches(std::string("tour-") + shot.name + ".png", pixels, small);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPage, TourSnapshots, ::testing::ValuesIn(kShots),
-                         [](const ::testing::TestParamInfo<PageShot>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachPage, TourSnapshots, ::testing::ValuesIn(testing::tour_snapshots()),
+                         [](const ::testing::TestParamInfo<testing::TourShot>& info) {
+                           return testing::snapshot_test_name(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velta

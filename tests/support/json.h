@@ -9,6 +9,10 @@
 namespace velta::testing {
 
 struct Json {
+  // Written out, not implicit: clang then looks at the members, which hold Json itself, only once the
+  // type is complete.
+  Json() {}
+
   enum class Type { Null, Bool, Number, String, Array, Object };
   Type type = Type::Null;
   bool boolean = false;

@@ -20,6 +20,10 @@ std::string env_or(const char* name, const char* built_in) {
 }
 }  // namespace
 
+bool velta_test_bed() {
+  return env_var("VELTA_TEST_BED").value_or("") == "1" || env_var("CI").value_or("") == "true";
+}
+
 void set_env(const char* name, const char* value) {
 #ifdef _WIN32
   _putenv_s(name, value ? value : "");

@@ -7,6 +7,17 @@
 
 #include "core/platform/fs.h"
 
+// A test whose precondition (a sound device, a font, a display) is missing: skipped, with the reason, when
+// a developer runs it by hand; failed under the test bed, where the precondition belongs to the
+// environment and its absence would otherwise let the test pass whatever happens.
+#define VELTA_REQUIRE_OR_SKIP(condition, why)                                   \
+  do {                                                                          \
+    if (!(condition)) {                                                         \
+      if (::velta::testing::velta_test_bed()) FAIL() << "missing precondition: " << why; \
+      GTEST_SKIP() << why;                                                      \
+    }                                                                           \
+  } while (0)
+
 namespace velta::testing {
 
 // The folder tests/data (from VELTA_TEST_DATA; Z:-prefixed under Wine).
@@ -15,6 +26,10 @@ std::string data_dir();
 std::string source_dir();
 // Reads a whole file; fails the test when it cannot.
 std::string read_file_or_fail(const std::string& path);
+
+// True under the test bed (scripts/test sets VELTA_TEST_BED=1; CI sets CI=true), where the display, the
+// sound sink and the fonts are always there.
+bool velta_test_bed();
 
 // Sets (or, with nullptr, removes) an environment variable of this process.
 void set_env(const char* name, const char* value);

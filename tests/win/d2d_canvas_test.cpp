@@ -11,6 +11,7 @@
 #include "core/draw/draw_status.h"
 #include "core/draw/software_canvas.h"
 #include "tests/win/d2d_offscreen.h"
+#include "tests/win/documented_interfaces.h"
 #include "win/draw/d2d_canvas.h"
 #include "win/draw/d2d_sprite_batch.h"
 #include "win/draw/dwrite_glyphs.h"
@@ -22,6 +23,31 @@ using testing::OffscreenD2D;
 
 constexpr int kW = 256;
 constexpr int kH = 192;
+
+namespace doc = testing::documented;
+
+// The hand-declared sprite-batch tables against the documented interfaces, slot by slot where Velta
+// calls, and whole.
+static_assert(doc::whole(sizeof(d2d::DeviceContext3Vtbl), doc::kDeviceContext3));
+static_assert(sizeof(d2d::DeviceContext3Vtbl::device_context) / sizeof(void*) == doc::slot_count(doc::kDeviceContext));
+static_assert(doc::at(offsetof(d2d::DeviceContext3Vtbl, CreateFilledGeometryRealization), doc::kDeviceContext1,
+                      "CreateFilledGeometryRealization"));
+static_assert(doc::at(offsetof(d2d::DeviceContext3Vtbl, CreateInk), doc::kDeviceContext2, "CreateInk"));
+static_assert(doc::at(offsetof(d2d::DeviceContext3Vtbl, CreateTransformedImageSource), doc::kDeviceContext2,
+                      "CreateTransformedImageSource"));
+static_assert(doc::at(offsetof(d2d::DeviceContext3Vtbl, CreateSpriteBatch), doc::kDeviceContext3, "CreateSpriteBatch"));
+static_assert(doc::at(offsetof(d2d::DeviceContext3Vtbl, DrawSpriteBatch), doc::kDeviceContext3, "DrawSpriteBatch"));
+
+static_assert(doc::whole(sizeof(d2d::SpriteBatchVtbl), doc::kSpriteBatch));
+static_assert(doc::at(offsetof(d2d::SpriteBatchVtbl, QueryInterface), doc::kUnknown, "QueryInterface"));
+static_assert(doc::at(offsetof(d2d::SpriteBatchVtbl, Release), doc::kUnknown, "Release"));
+static_assert(doc::at(offsetof(d2d::SpriteBatchVtbl, GetFactory), doc::kResource, "GetFactory"));
+static_assert(doc::at(offsetof(d2d::SpriteBatchVtbl, AddSprites), doc::kSpriteBatch, "AddSprites"));
+static_assert(doc::at(offsetof(d2d::SpriteBatchVtbl, GetSpriteCount), doc::kSpriteBatch, "GetSpriteCount"));
+static_assert(doc::at(offsetof(d2d::SpriteBatchVtbl, Clear), doc::kSpriteBatch, "Clear"));
+
+static_assert(doc::same_guid(d2d::kIidDeviceContext3, doc::kIidDeviceContext3));
+static_assert(doc::same_guid(d2d::kIidSpriteBatch, doc::kIidSpriteBatch));
 
 // Where the MinGW declaration of ID2D1DeviceContext ends: the slot of a virtual function added in
 // a class derived from it (an Itanium-ABI pointer to a virtual member holds 1 + its vtable offset).
@@ -36,16 +62,10 @@ std::size_t first_new_slot() {
   return std::size_t(raw - 1) / sizeof(void*);
 }
 
-TEST(D2DSpriteBatch, HandDeclaredSlotsFollowTheDocumentedOrder) {
-  EXPECT_EQ(first_new_slot(), d2d::kDeviceContextSlots) << "ID2D1DeviceContext slots as MinGW declares them";
-  EXPECT_EQ(offsetof(d2d::DeviceContext3Vtbl, CreateSpriteBatch) / sizeof(void*), d2d::kSlotCreateSpriteBatch);
-  EXPECT_EQ(offsetof(d2d::DeviceContext3Vtbl, DrawSpriteBatch) / sizeof(void*), d2d::kSlotDrawSpriteBatch);
-  EXPECT_EQ(offsetof(d2d::DeviceContext3Vtbl, CreateFilledGeometryRealization) / sizeof(void*), 92u);
-  EXPECT_EQ(offsetof(d2d::DeviceContext3Vtbl, CreateInk) / sizeof(void*), 95u);
-  EXPECT_EQ(offsetof(d2d::SpriteBatchVtbl, AddSprites) / sizeof(void*), d2d::kSlotAddSprites);
-  EXPECT_EQ(offsetof(d2d::SpriteBatchVtbl, GetSpriteCount) / sizeof(void*), d2d::kSlotGetSpriteCount);
-  EXPECT_EQ(offsetof(d2d::SpriteBatchVtbl, Clear) / sizeof(void*), d2d::kSlotClear);
-  EXPECT_EQ(sizeof(d2d::SpriteBatchVtbl) / sizeof(void*), 9u);
+TEST(D2DSpriteBatch, TheCompilersDeviceContextEndsWhereTheDocumentedOneDoes) {
+  // The table of ID2D1DeviceContext3 starts with the whole of ID2D1DeviceContext, which the MinGW
+  // headers declare: their layout, as this compiler lays it out, has the documented number of slots.
+  EXPECT_EQ(first_new_slot(), doc::slot_count(doc::kDeviceContext));
 }
 
 struct D2DFixture : ::testing::Test {

@@ -5,24 +5,39 @@
 #include <cstddef>
 #include <thread>
 
+#include "tests/win/documented_interfaces.h"
 #include "win/desktop_icons.h"
 #include "win/uia_client.h"
 
 namespace velta {
 namespace {
 
-constexpr std::size_t slot(std::size_t offset) { return offset / sizeof(void*); }
+namespace doc = testing::documented;
 
-// The slots called, against the documented order of each interface (IUnknown's three come first).
-TEST(UiaDeclarations, CalledSlotsSitWhereTheInterfacesPutThem) {
-  EXPECT_EQ(slot(offsetof(uia::AutomationVtbl, ElementFromHandle)), 6u);
-  EXPECT_EQ(slot(offsetof(uia::AutomationVtbl, CreateTrueCondition)), 21u);
-  EXPECT_EQ(slot(offsetof(uia::ElementVtbl, FindAll)), 6u);
-  EXPECT_EQ(slot(offsetof(uia::ElementVtbl, get_CurrentBoundingRectangle)), 43u);
-  EXPECT_EQ(slot(offsetof(uia::ElementArrayVtbl, get_Length)), 3u);
-  EXPECT_EQ(slot(offsetof(uia::ElementArrayVtbl, GetElement)), 4u);
-  EXPECT_EQ(slot(offsetof(uia::ConditionVtbl, unknown.Release)), 2u);
-}
+// The hand-declared UI Automation tables against the documented interfaces: every slot the scanner
+// calls (Release included, through each table's IUnknown part), and where each table ends. The two
+// long tables stop after the last method called.
+static_assert(doc::at(offsetof(uia::AutomationVtbl, unknown.Release), doc::kUnknown, "Release"));
+static_assert(doc::at(offsetof(uia::AutomationVtbl, ElementFromHandle), doc::kAutomation, "ElementFromHandle"));
+static_assert(doc::at(offsetof(uia::AutomationVtbl, CreateTrueCondition), doc::kAutomation, "CreateTrueCondition"));
+static_assert(doc::ends_after(sizeof(uia::AutomationVtbl), doc::kAutomation, "CreateTrueCondition"));
+
+static_assert(doc::at(offsetof(uia::ElementVtbl, unknown.Release), doc::kUnknown, "Release"));
+static_assert(doc::at(offsetof(uia::ElementVtbl, FindAll), doc::kElement, "FindAll"));
+static_assert(doc::at(offsetof(uia::ElementVtbl, get_CurrentBoundingRectangle), doc::kElement,
+                      "get_CurrentBoundingRectangle"));
+static_assert(doc::ends_after(sizeof(uia::ElementVtbl), doc::kElement, "get_CurrentBoundingRectangle"));
+
+static_assert(doc::at(offsetof(uia::ElementArrayVtbl, unknown.Release), doc::kUnknown, "Release"));
+static_assert(doc::at(offsetof(uia::ElementArrayVtbl, get_Length), doc::kElementArray, "get_Length"));
+static_assert(doc::at(offsetof(uia::ElementArrayVtbl, GetElement), doc::kElementArray, "GetElement"));
+static_assert(doc::whole(sizeof(uia::ElementArrayVtbl), doc::kElementArray));
+
+static_assert(doc::at(offsetof(uia::ConditionVtbl, unknown.Release), doc::kUnknown, "Release"));
+static_assert(doc::whole(sizeof(uia::ConditionVtbl), doc::kCondition));
+
+static_assert(doc::same_guid(uia::kClsidCUIAutomation, doc::kClsidCUIAutomation));
+static_assert(doc::same_guid(uia::kIidIUIAutomation, doc::kIidIUIAutomation));
 
 // Stand-ins for the shell's windows, which Wine does not have: a host, its view and its icon list.
 class ShellWindows : public ::testing::Test {

@@ -1,5 +1,5 @@
 // The loopback guide server on real sockets: the answers a browser gets, the connections that get none,
-// the limit of twelve at a time, and one server per process.
+// the drain after an answer, the limit of twelve at a time, and one server per process.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -72,6 +72,12 @@ std::string ask(std::uint16_t port, std::string_view request) {
   return client.read_all();
 }
 
+// The request line with the Host a browser sends for this port, further header lines, and the empty line.
+std::string request_to(std::uint16_t port, std::string_view line, std::string_view more_headers = {}) {
+  return std::string(line) + "\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + std::string(more_headers) +
+         "\r\n";
+}
+
 std::string status_line(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 std::string body_of(const std::string& answer) {
   const std::size_t at = answer.find("\r\n\r\n");
@@ -113,7 +119,7 @@ TEST_F(GuideServer, OneServerPerProcess) {
 
 TEST_F(GuideServer, StateIsReadFromTheSettingsFileOnDisk) {
   // No settings file yet: the state is the defaults, and the file is written with them.
-  std::string answer = ask(port_, "GET /api/estado?t=1734567890123 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  std::string answer = ask(port_, request_to(port_, "GET /api/estado?t=1734567890123 HTTP/1.1"));
   EXPECT_EQ(status_line(answer), "HTTP/1.1 200 OK");
   EXPECT_EQ(header(answer, "Content-Type"), "application/json; charset=utf-8");
   EXPECT_EQ(header(answer, "Cache-Control"), "no-store, max-age=0");
@@ -127,12 +133,12 @@ TEST_F(GuideServer, StateIsReadFromTheSettingsFileOnDisk) {
   // A change on disk shows in the next answer; nothing is cached.
   ASSERT_TRUE(real_fs().write_file(path_join(path_join(appdata_.path(), "Velta"), "config.toml"),
                                    "[clima]\ntipo = \"neve\"\n", false));
-  answer = ask(port_, "GET /api/estado HTTP/1.1\r\n\r\n");
+  answer = ask(port_, request_to(port_, "GET /api/estado HTTP/1.1"));
   EXPECT_NE(body_of(answer).find("\"clima\":\"snow\""), std::string::npos) << body_of(answer);
 }
 
 TEST_F(GuideServer, PageAndHead) {
-  const std::string page = ask(port_, "GET /tutorial.html HTTP/1.1\r\n\r\n");
+  const std::string page = ask(port_, request_to(port_, "GET /tutorial.html HTTP/1.1"));
   EXPECT_EQ(status_line(page), "HTTP/1.1 200 OK");
   EXPECT_EQ(header(page, "Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(header(page, "Content-Security-Policy").find("connect-src 'self'"), std::string::npos);
@@ -141,7 +147,7 @@ TEST_F(GuideServer, PageAndHead) {
   EXPECT_NE(body.find("window.__VELTA_INIT__ = {\"lang\":"), std::string::npos);
   EXPECT_EQ(body.find("{{VELTA_ICON_URI}}"), std::string::npos);
 
-  const std::string head = ask(port_, "HEAD / HTTP/1.1\r\n\r\n");
+  const std::string head = ask(port_, request_to(port_, "HEAD / HTTP/1.1"));
   EXPECT_EQ(status_line(head), "HTTP/1.1 200 OK");
   EXPECT_EQ(header(head, "Content-Length"), std::to_string(body.size()));
   EXPECT_NE(header(head, "Content-Security-Policy"), "");
@@ -155,21 +161,50 @@ TEST_F(GuideServer, ErrorsAndLongRequests) {
     const char* body;
   };
   const Case cases[] = {
-      {"POST /api/estado HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed", "Method not allowed"},
-      {"get / HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed", "Method not allowed"},
-      {"GET /API/ESTADO HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", "Not found"},
-      {"GET /tutorial.html/ HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", "Not found"},
-      {"GET /../config.toml HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", "Not found"},
+      {"POST /api/estado HTTP/1.1", "HTTP/1.1 405 Method Not Allowed", "Method not allowed"},
+      {"get / HTTP/1.1", "HTTP/1.1 405 Method Not Allowed", "Method not allowed"},
+      {"GET /API/ESTADO HTTP/1.1", "HTTP/1.1 404 Not Found", "Not found"},
+      {"GET /tutorial.html/ HTTP/1.1", "HTTP/1.1 404 Not Found", "Not found"},
+      {"GET /../config.toml HTTP/1.1", "HTTP/1.1 404 Not Found", "Not found"},
   };
   for (const Case& c : cases) {
-    const std::string answer = ask(port_, c.request);
+    const std::string answer = ask(port_, request_to(port_, c.request));
     EXPECT_EQ(status_line(answer), c.status) << c.request;
     EXPECT_EQ(header(answer, "Content-Type"), "text/plain; charset=utf-8") << c.request;
     EXPECT_EQ(body_of(answer), c.body) << c.request;
   }
-  // Only the first 4096 bytes are read: the request line still counts, the rest is never looked at.
-  const std::string long_request = "GET /api/estado HTTP/1.1\r\nX-Padding: " + std::string(6000, 'a') + "\r\n\r\n";
-  EXPECT_EQ(status_line(ask(port_, long_request)), "HTTP/1.1 200 OK");
+  // A Host that names another server, or none: no content.
+  for (const std::string& host : {"Host: rebound.example:" + std::to_string(port_) + "\r\n", std::string()}) {
+    const std::string answer = ask(port_, "GET /api/estado HTTP/1.1\r\n" + host + "\r\n");
+    EXPECT_EQ(status_line(answer), "HTTP/1.1 421 Misdirected Request") << host;
+    EXPECT_EQ(header(answer, "Content-Length"), "0") << host;
+    EXPECT_EQ(body_of(answer), "") << host;
+  }
+  // Only the first 4096 bytes are read as the request: the request line still counts; the rest is
+  // drained, and the whole page still arrives.
+  const std::string padding = "X-Padding: " + std::string(20000, 'a') + "\r\n";
+  EXPECT_EQ(status_line(ask(port_, request_to(port_, "GET /api/estado HTTP/1.1", padding))), "HTTP/1.1 200 OK");
+  const std::string page = ask(port_, request_to(port_, "GET / HTTP/1.1", padding));
+  EXPECT_EQ(status_line(page), "HTTP/1.1 200 OK");
+  EXPECT_EQ(header(page, "Content-Length"), std::to_string(body_of(page).size()));
+}
+
+TEST_F(GuideServer, TheDrainHoldsItsSlotUntilThePeerCloses) {
+  {
+    Client reader(port_);
+    ASSERT_TRUE(reader.connected());
+    reader.send_text(request_to(port_, "GET /api/estado HTTP/1.1"));
+    // The answer ends with the server's shut sending side, and the server then waits for ours.
+    EXPECT_EQ(status_line(reader.read_all()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(live_guide_requests(), 1u);
+  }
+  EXPECT_TRUE(wait_for_live(0, 700));
+  // A peer that never closes is let go once the drain's time is up.
+  Client lingering(port_);
+  ASSERT_TRUE(lingering.connected());
+  lingering.send_text(request_to(port_, "GET /api/estado HTTP/1.1"));
+  EXPECT_EQ(status_line(lingering.read_all()), "HTTP/1.1 200 OK");
+  EXPECT_TRUE(wait_for_live(0, 3000));
 }
 
 TEST_F(GuideServer, SilentOrClosedConnectionsGetNoAnswer) {
@@ -197,10 +232,10 @@ TEST_F(GuideServer, TwelveAtATime) {
   }
   ASSERT_TRUE(wait_for_live(12, 700));
   // The thirteenth is closed at once without an answer, however good its request.
-  EXPECT_EQ(ask(port_, "GET /api/estado HTTP/1.1\r\n\r\n"), "");
+  EXPECT_EQ(ask(port_, request_to(port_, "GET /api/estado HTTP/1.1")), "");
   // Once they are done the next one is served.
   ASSERT_TRUE(wait_for_live(0, 3000));
-  EXPECT_EQ(status_line(ask(port_, "GET /api/estado HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+  EXPECT_EQ(status_line(ask(port_, request_to(port_, "GET /api/estado HTTP/1.1"))), "HTTP/1.1 200 OK");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/support/testing.h"
 #include "tests/win/message_pump.h"
 #include "win/onboarding/onboarding.h"
+#include "win/render/composition_support.h"
 
 namespace velta {
 namespace {
@@ -135,8 +137,11 @@ TEST_F(OnboardingWindowTest, OpensPaintsAdvancesAndFinishingWritesTheRecord) {
   // The page is drawn: buttons built, the surface filled with the page colour at the side.
   ASSERT_NE(state_->graphics, nullptr);
   EXPECT_FALSE(state_->buttons.empty());
-  const std::uint32_t side = state_->graphics->pixels.row(300)[5];
-  EXPECT_EQ(side & 0xFFFFFF, 0x131823u);
+  if (state_->graphics->back_end() == TourBackEnd::Software) {
+    ASSERT_GT(state_->graphics->pixels().height, 300);
+    const std::uint32_t side = state_->graphics->pixels().row(300)[5];
+    EXPECT_EQ(side & 0xFFFFFF, 0x131823u);
+  }
   // The settings file's language and weather: English, and "neve" for the weather that was off.
   EXPECT_EQ(state_->session.choices.language, 1);
   EXPECT_EQ(state_->session.choices.weather, std::uint8_t(WeatherKind::Snow));
@@ -180,6 +185,40 @@ TEST_F(OnboardingWindowTest, OpensPaintsAdvancesAndFinishingWritesTheRecord) {
   EXPECT_NE(text.find("modo = \"sobre-tudo\""), std::string::npos) << text;
   EXPECT_NE(text.find("iniciar_com_windows = true"), std::string::npos) << text;
   EXPECT_EQ(host_->logon, std::vector<bool>{true});
+}
+
+// The renderer's composition path decides the back end: under Wine (no DirectComposition) the software
+// canvas paints the tour; where composition is there, Direct2D does.
+TEST_F(OnboardingWindowTest, PaintedByTheBackEndTheCompositionPathAllows) {
+  const CompositionSupport before = composition_support();
+  const PresentPath path = present_path_for_new_window();
+  open();
+  ASSERT_NE(state_->graphics, nullptr);
+  std::printf("[ info ] renderer path %s: the tour is painted by the %s\n",
+              path == PresentPath::Composition ? "composition" : "layered window",
+              tour_back_end_name(state_->graphics->back_end()));
+  EXPECT_EQ(state_->graphics->back_end(), choose_tour_back_end(path));
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  if (wine) {
+    EXPECT_EQ(path, PresentPath::LayeredWindow) << "Wine has no DirectComposition";
+    EXPECT_EQ(state_->graphics->back_end(), TourBackEnd::Software);
+  }
+  EXPECT_FALSE(state_->buttons.empty());
+  DestroyWindow(state_->window);
+  pump();
+
+  // With the composition path (pretended under Wine) the pages go through Direct2D, page after page.
+  set_composition_support({true, true});
+  open();
+  set_composition_support(before);
+  ASSERT_NE(state_->graphics, nullptr);
+  EXPECT_EQ(state_->graphics->back_end(), TourBackEnd::Direct2D);
+  for (std::uint64_t page = 0; page < 3; ++page) {
+    EXPECT_EQ(state_->session.choices.page, page);
+    EXPECT_FALSE(state_->buttons.empty()) << page;
+    EXPECT_TRUE(centre_of({OnboardingActionKind::Next, 0})) << page;
+    key(VK_RIGHT);
+  }
 }
 
 TEST_F(OnboardingWindowTest, EscapeAfterACompletedTourWritesNothing) {

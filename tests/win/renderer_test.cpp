@@ -9,6 +9,7 @@
 #include "core/draw/draw_status.h"
 #include "core/settings/config.h"
 #include "core/app/run_state.h"
+#include "tests/support/testing.h"
 #include "tests/win/message_pump.h"
 #include "win/app/control.h"
 #include "win/app/host.h"
@@ -205,7 +206,7 @@ TEST_F(Renderers, LayeredCanvasDrawsTextThroughDirectWrite) {
   ASSERT_TRUE(ensure_renderer(s, false));
   LayeredSurface* surface = renderer_of(s)->layered();
   ASSERT_TRUE(surface);
-  if (!surface->has_glyphs()) GTEST_SKIP() << "no font of the family chain";
+  VELTA_REQUIRE_OR_SKIP(surface->has_glyphs(), "no font of the family chain");
   Canvas& canvas = surface->canvas();
   ASSERT_TRUE(canvas.has_text(kTextMedium));
   canvas.clear({0, 0, 0, 0});
@@ -414,13 +415,33 @@ TEST(SwapChainFrames, BlankFramesArePresented) {
     HWND w;
     ~Closer() { DestroyWindow(w); }
   } closer{window};
-  Result<ComPtr<ID3D11Device>> made = create_d3d11_device_any();
+  Result<DeviceChoice> made = create_surface_device();
   ASSERT_TRUE(made) << std::hex << made.error().code;
-  const ComPtr<ID3D11Device> d3d = *made;
+  const ComPtr<ID3D11Device> d3d = made->device;
   ComPtr<IDXGIDevice> dxgi;
   ASSERT_TRUE(SUCCEEDED(d3d.As(&dxgi)));
-  ComPtr<IDXGIFactory2> factory;
-  ASSERT_TRUE(SUCCEEDED(CreateDXGIFactory2(0, IID_PPV_ARGS(&factory))));
+  // The swap chain's factory is the device's own: the one whose adapters include the one that draws.
+  Result<ComPtr<IDXGIFactory2>> factory_of = dxgi_factory_of(d3d.Get());
+  ASSERT_TRUE(factory_of) << std::hex << factory_of.error().code << " " << factory_of.error().what;
+  const ComPtr<IDXGIFactory2> factory = *factory_of;
+  ComPtr<IDXGIAdapter> drawing;
+  ASSERT_TRUE(SUCCEEDED(dxgi->GetAdapter(&drawing)));
+  ComPtr<IUnknown> parent, same;
+  ASSERT_TRUE(SUCCEEDED(drawing->GetParent(IID_PPV_ARGS(&parent))));
+  ASSERT_TRUE(SUCCEEDED(factory.As(&same)));
+  EXPECT_EQ(same.Get(), parent.Get()) << "a factory of its own, not the device's";
+  DXGI_ADAPTER_DESC drawing_desc{};
+  ASSERT_TRUE(SUCCEEDED(drawing->GetDesc(&drawing_desc)));
+  bool listed = false;
+  ComPtr<IDXGIAdapter> adapter;
+  for (UINT i = 0; factory->EnumAdapters(i, &adapter) != DXGI_ERROR_NOT_FOUND; ++i) {
+    DXGI_ADAPTER_DESC d{};
+    if (SUCCEEDED(adapter->GetDesc(&d)) && d.AdapterLuid.LowPart == drawing_desc.AdapterLuid.LowPart &&
+        d.AdapterLuid.HighPart == drawing_desc.AdapterLuid.HighPart)
+      listed = true;
+    adapter.Reset();
+  }
+  EXPECT_TRUE(listed);
   DXGI_SWAP_CHAIN_DESC1 desc{};
   desc.Width = 64;
   desc.Height = 64;
@@ -450,7 +471,34 @@ TEST(SwapChainFrames, BlankFramesArePresented) {
   context->SetTarget(target.Get());
   EXPECT_TRUE(present_blank_frame(context.Get(), chain.Get()));
   EXPECT_TRUE(present_frame(chain.Get()));
-  trim_gpu_memory(context.Get(), d3d.Get());  // gives memory back; drawing goes on afterwards
+
+  // Trimming leaves nothing bound to the pipeline (Trim asks for ClearState first), and drawing goes
+  // on afterwards.
+  ComPtr<ID3D11DeviceContext> immediate;
+  d3d->GetImmediateContext(&immediate);
+  ASSERT_TRUE(immediate);
+  D3D11_TEXTURE2D_DESC tex{};
+  tex.Width = tex.Height = 4;
+  tex.MipLevels = tex.ArraySize = 1;
+  tex.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+  tex.SampleDesc = {1, 0};
+  tex.BindFlags = D3D11_BIND_RENDER_TARGET;
+  ComPtr<ID3D11Texture2D> texture;
+  ASSERT_TRUE(SUCCEEDED(d3d->CreateTexture2D(&tex, nullptr, &texture)));
+  ComPtr<ID3D11RenderTargetView> view;
+  ASSERT_TRUE(SUCCEEDED(d3d->CreateRenderTargetView(texture.Get(), nullptr, &view)));
+  ID3D11RenderTargetView* const views[] = {view.Get()};
+  immediate->OMSetRenderTargets(1, views, nullptr);
+  const auto bound_view = [&] {
+    ComPtr<ID3D11RenderTargetView> bound;
+    immediate->OMGetRenderTargets(1, &bound, nullptr);
+    return bound;
+  };
+  ComPtr<IDXGIDevice3> trimmable;
+  ASSERT_TRUE(SUCCEEDED(d3d.As(&trimmable))) << "the device offers Trim";
+  ASSERT_EQ(bound_view().Get(), view.Get());
+  trim_gpu_memory(context.Get(), d3d.Get());
+  EXPECT_EQ(bound_view().Get(), nullptr);
   EXPECT_TRUE(present_blank_frame(context.Get(), chain.Get()));
 }
 

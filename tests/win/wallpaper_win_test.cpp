@@ -1,4 +1,4 @@
-// The system's side of the wallpapers and of rest mode: the hand-declared Windows Runtime slots, the
+// The system's side of the wallpapers and of rest mode: the hand-declared Windows Runtime tables, the
 // lock-screen image failing cleanly where the classes are missing, the desktop wallpaper read back after
 // setting it, and rest mode's readings.
 #include <gtest/gtest.h>
@@ -14,33 +14,38 @@
 #include "win/app/wallpaper_win.h"
 #include "win/platform/wide.h"
 #include "tests/support/testing.h"
+#include "tests/win/documented_interfaces.h"
 
 namespace velta {
 namespace {
 
 using namespace winrt_abi;
 
-std::size_t slot(std::size_t offset) { return offset / sizeof(void*); }
+namespace doc = testing::documented;
 
-TEST(LockScreenImage, HandDeclaredSlotsFollowTheDocumentedOrder) {
-  // IUnknown (0-2) and IInspectable (3-5) come first in every runtime interface.
-  EXPECT_EQ(slot(offsetof(InspectableSlots, Release)), 2u);
-  EXPECT_EQ(sizeof(InspectableSlots) / sizeof(void*), 6u);
-  // IStorageFileStatics: GetFileFromPathAsync is its first method, of six.
-  EXPECT_EQ(slot(offsetof(StorageFileStaticsVtbl, GetFileFromPathAsync)), 6u);
-  EXPECT_EQ(sizeof(StorageFileStaticsVtbl) / sizeof(void*), 12u);
-  // ILockScreenStatics: get_OriginalImageFile, GetImageStream, SetImageFileAsync, SetImageStreamAsync.
-  EXPECT_EQ(slot(offsetof(LockScreenStaticsVtbl, SetImageFileAsync)), 8u);
-  EXPECT_EQ(sizeof(LockScreenStaticsVtbl) / sizeof(void*), 10u);
-  // IAsyncOperation<T> and IAsyncAction: put_Completed, get_Completed, GetResults.
-  EXPECT_EQ(slot(offsetof(AsyncOperationVtbl, GetResults)), 8u);
-  EXPECT_EQ(slot(offsetof(AsyncActionVtbl, GetResults)), 8u);
-  // The interface identifiers as the documentation writes them.
-  const GUID storage = {0x5984C710, 0xDAF2, 0x43C8, {0x8B, 0xB4, 0xA4, 0xD3, 0xEA, 0xCF, 0xD0, 0x3F}};
-  const GUID lock = {0x3EE9D3AD, 0xB607, 0x40AE, {0xB4, 0x26, 0x76, 0x31, 0xD9, 0x82, 0x12, 0x69}};
-  EXPECT_TRUE(IsEqualGUID(kIidStorageFileStatics, storage));
-  EXPECT_TRUE(IsEqualGUID(kIidLockScreenStatics, lock));
-}
+// The hand-declared Windows Runtime tables against the documented interfaces: the IInspectable part
+// every one starts with, each slot called, each table whole; then the identifiers and class names.
+static_assert(doc::whole(sizeof(InspectableSlots), doc::kInspectable));
+static_assert(doc::at(offsetof(InspectableSlots, QueryInterface), doc::kUnknown, "QueryInterface"));
+static_assert(doc::at(offsetof(InspectableSlots, Release), doc::kUnknown, "Release"));
+
+static_assert(doc::at(offsetof(StorageFileStaticsVtbl, GetFileFromPathAsync), doc::kStorageFileStatics,
+                      "GetFileFromPathAsync"));
+static_assert(doc::whole(sizeof(StorageFileStaticsVtbl), doc::kStorageFileStatics));
+
+static_assert(doc::at(offsetof(LockScreenStaticsVtbl, SetImageFileAsync), doc::kLockScreenStatics,
+                      "SetImageFileAsync"));
+static_assert(doc::whole(sizeof(LockScreenStaticsVtbl), doc::kLockScreenStatics));
+
+static_assert(doc::at(offsetof(AsyncOperationVtbl, GetResults), doc::kAsyncOperation, "GetResults"));
+static_assert(doc::whole(sizeof(AsyncOperationVtbl), doc::kAsyncOperation));
+static_assert(doc::at(offsetof(AsyncActionVtbl, GetResults), doc::kAsyncAction, "GetResults"));
+static_assert(doc::whole(sizeof(AsyncActionVtbl), doc::kAsyncAction));
+
+static_assert(doc::same_guid(kIidStorageFileStatics, doc::kIidStorageFileStatics));
+static_assert(doc::same_guid(kIidLockScreenStatics, doc::kIidLockScreenStatics));
+static_assert(doc::same_text(kStorageFileClass, doc::kStorageFileClass));
+static_assert(doc::same_text(kLockScreenClass, doc::kLockScreenClass));
 
 TEST(LockScreenImage, FailsCleanlyWithoutTheRuntimeClasses) {
   // Wine has no lock-screen classes: the steps stop at a factory (or earlier) and say which; on a thread

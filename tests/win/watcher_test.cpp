@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/win/documented_interfaces.h"
 #include "tests/win/message_pump.h"
 #include "win/app/control.h"
 #include "win/platform/wide.h"
@@ -19,6 +20,10 @@ namespace velta {
 namespace {
 
 using testing::pump;
+
+// The power settings the watcher registers for, as the documentation prints them.
+static_assert(testing::documented::same_guid(kPowerSourceSetting, testing::documented::kGuidAcDcPowerSource));
+static_assert(testing::documented::same_guid(kConsoleDisplaySetting, testing::documented::kGuidConsoleDisplayState));
 
 // The events the control window queued since the last call.
 std::vector<SystemEvent> take_events() {

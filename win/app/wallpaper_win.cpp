@@ -20,9 +20,6 @@ constexpr UINT kWallpaperPathUnits = 260;
 constexpr DWORD kAsyncLimitMs = 60'000;
 constexpr DWORD kAsyncPollMs = 15;
 
-constexpr wchar_t kStorageFileClass[] = L"Windows.Storage.StorageFile";
-constexpr wchar_t kLockScreenClass[] = L"Windows.System.UserProfile.LockScreen";
-
 // The Windows Runtime entry points, looked up in combase.dll so that a system without them fails here
 // and not at start-up.
 struct Runtime {

@@ -37,8 +37,14 @@ void apply_system_wallpapers(WallpaperState& state, const OptionValues& settings
 Status set_lock_screen_image_blocking(const std::wstring& path);
 
 // The slots called, declared by hand. Every interface starts with IUnknown's three methods and
-// IInspectable's three; slots not called have names of their own and no type.
+// IInspectable's three; slots not called have names of their own and no type. The tests check the
+// slots called, the tables' sizes, the IIDs and the class names at compile time against lists written
+// from the documentation (tests/win/documented_interfaces.h).
 namespace winrt_abi {
+
+// The runtime classes whose activation factories give the two statics interfaces below.
+inline constexpr wchar_t kStorageFileClass[] = L"Windows.Storage.StorageFile";
+inline constexpr wchar_t kLockScreenClass[] = L"Windows.System.UserProfile.LockScreen";
 
 using QueryInterfaceFn = HRESULT(STDMETHODCALLTYPE*)(void* self, REFIID iid, void** out);
 using RefCountFn = ULONG(STDMETHODCALLTYPE*)(void* self);

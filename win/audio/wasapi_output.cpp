@@ -10,7 +10,6 @@
 namespace velta {
 namespace {
 
-constexpr CLSID kDeviceEnumerator = {0xbcde0395, 0xe52f, 0x467c, {0x8e, 0x3d, 0xc4, 0x57, 0x92, 0x91, 0x69, 0x2e}};
 constexpr REFERENCE_TIME kBufferDuration = 2000000;  // 200 ms in 100 ns units
 constexpr wchar_t kSessionName[] = L"Velta";
 
@@ -39,7 +38,7 @@ struct ComPtr {
 
 bool default_render_device(ComPtr<IMMDevice>& device) {
   ComPtr<IMMDeviceEnumerator> enumerator;
-  if (FAILED(CoCreateInstance(kDeviceEnumerator, nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
+  if (FAILED(CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
                               reinterpret_cast<void**>(enumerator.put()))))
     return false;
   return SUCCEEDED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.put()));

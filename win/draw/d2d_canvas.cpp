@@ -5,6 +5,7 @@
 
 #include "core/draw/draw_status.h"
 #include "win/draw/dwrite_fonts.h"
+#include "win/draw/dwrite_glyphs.h"
 #include "win/platform/wide.h"
 
 namespace velta {
@@ -85,6 +86,7 @@ Result<std::unique_ptr<D2DCanvas>> D2DCanvas::create(ID2D1DeviceContext* context
     if (dwrite) {
       c->dwrite_ = dwrite;
       c->family_ = pick_font_family(dwrite);
+      c->fallback_ = make_font_fallback(dwrite);
     }
     return c;
   } catch (...) {
@@ -308,6 +310,15 @@ void D2DCanvas::draw_image(const Image& image, const Rect& destination, const Re
   if (!bitmap || !(opacity > 0)) return;
   const D2D1_RECT_F d{destination.left, destination.top, destination.right, destination.bottom};
   const D2D1_RECT_F s{source.left, source.top, source.right, source.bottom};
+  // Shrunk to less than half, the picture is filtered over all its texels, as the software canvas
+  // does with its halved copies; otherwise bilinear.
+  const float step = std::min(std::fabs(source.width() / destination.width()),
+                              std::fabs(source.height() / destination.height())) /
+                     std::max(transform_.max_scale(), 1e-3f);
+  if (step >= 2) {
+    context_->DrawBitmap(bitmap, &d, std::min(opacity, 1.0f), D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC, &s, nullptr);
+    return;
+  }
   ID2D1RenderTarget* rt = context_.Get();
   rt->DrawBitmap(bitmap, &d, std::min(opacity, 1.0f), D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, &s);
 }
@@ -395,6 +406,9 @@ IDWriteTextFormat* D2DCanvas::format_for(const TextStyle& style) const noexcept 
   if (format) {
     if (style.horizontal == TextAnchor::start) (void)format->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_LEADING);
     if (style.vertical == TextAnchor::start) (void)format->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_NEAR);
+    // Characters the family lacks come from the system fallback, then from the listed families.
+    ComPtr<IDWriteTextFormat1> format1;
+    if (fallback_ && SUCCEEDED(format.As(&format1))) (void)format1->SetFontFallback(fallback_.Get());
   }
   try {
     if (formats_.size() >= kMaxFormats) formats_.erase(formats_.begin());
@@ -405,6 +419,13 @@ IDWriteTextFormat* D2DCanvas::format_for(const TextStyle& style) const noexcept 
 }
 
 bool D2DCanvas::has_text(const TextStyle& style) const noexcept { return format_for(style) != nullptr; }
+
+bool D2DCanvas::has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept {
+  if (!has_text(style)) return false;
+  // The chain DirectWrite's own fallback draws from: the family, then the system fallback's.
+  if (!glyphs_) glyphs_ = DWriteGlyphs::create(dwrite_.Get());
+  return glyphs_ && glyphs_->missing_glyphs(utf8, style.weight) == 0;
+}
 
 void D2DCanvas::draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept {
   if (utf8.empty() || !visible(colour)) return;

@@ -5,7 +5,7 @@
 // and presenting stay with the renderer. Sprites go through ID2D1SpriteBatch on Windows 10 1703 and
 // later; elsewhere (and under Wine) each sprite is drawn by itself.
 #include <d2d1_1.h>
-#include <dwrite.h>
+#include <dwrite_2.h>
 #include <wrl/client.h>
 
 #include <memory>
@@ -14,6 +14,7 @@
 
 #include "core/draw/canvas.h"
 #include "win/draw/d2d_sprite_batch.h"
+#include "win/draw/dwrite_glyphs.h"
 
 namespace velta {
 
@@ -60,6 +61,7 @@ class D2DCanvas final : public Canvas {
   Status draw_sprites(const Image& atlas, const SpriteList& sprites) noexcept override;
 
   bool has_text(const TextStyle& style) const noexcept override;
+  bool has_glyphs(std::string_view utf8, const TextStyle& style) const noexcept override;
   void draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept override;
 
  private:
@@ -86,6 +88,8 @@ class D2DCanvas final : public Canvas {
     Microsoft::WRL::ComPtr<IDWriteTextFormat> format;  // null: creation failed, not tried again
   };
   mutable std::vector<Format> formats_;
+  mutable std::unique_ptr<DWriteGlyphs> glyphs_;  // made on the first has_glyphs
+  Microsoft::WRL::ComPtr<IDWriteFontFallback> fallback_;
   std::vector<std::unique_ptr<Gradient>> gradients_;
   std::vector<D2D1_COLOR_F> sprite_colours_;
   Microsoft::WRL::ComPtr<ID2D1Layer> sprite_layer_;         // tinted sprites without a sprite batch

@@ -1,8 +1,9 @@
 #pragma once
 // Direct2D sprite batches, declared here because the MinGW headers lack ID2D1DeviceContext1..3 and
 // ID2D1SpriteBatch. The vtables follow the interfaces' C binding, one named slot per method (the
-// ones we never call stay untyped); tests/win checks every slot index we call against the
-// documented order. Objects are reached only through QueryInterface with the IIDs below.
+// ones we never call stay untyped); tests/win checks at compile time every slot we call, each table's
+// size and the IIDs against lists written from the documentation (tests/win/documented_interfaces.h).
+// Objects are reached only through QueryInterface with the IIDs below.
 #include <d2d1_1.h>
 
 #include <cstddef>
@@ -71,13 +72,6 @@ struct DeviceContext3Vtbl {
 struct DeviceContext3 {
   const DeviceContext3Vtbl* vtbl;
 };
-
-// Documented slot indices (vtable position from the start) of the methods called.
-inline constexpr std::size_t kSlotCreateSpriteBatch = 106;
-inline constexpr std::size_t kSlotDrawSpriteBatch = 107;
-inline constexpr std::size_t kSlotAddSprites = 4;
-inline constexpr std::size_t kSlotGetSpriteCount = 7;
-inline constexpr std::size_t kSlotClear = 8;
 
 // Both begin with IUnknown, so they are released through it.
 inline void release(SpriteBatch* p) noexcept {

@@ -3,7 +3,7 @@
 // "DejaVu Sans" that the system collection has (a text format naming a missing family draws nothing),
 // and the text formats made with it: the renderer's three centred ones (the rest-mode clock, seconds and
 // date, pills and hints) and the welcome tour's wrapped ones.
-#include <dwrite.h>
+#include <dwrite_2.h>
 #include <wrl/client.h>
 
 #include <string>
@@ -14,6 +14,18 @@ namespace velta {
 
 inline constexpr const wchar_t* kFontFamilyChain[] = {L"Segoe UI", L"Tahoma", L"Arial", L"Liberation Sans",
                                                       L"DejaVu Sans"};
+
+// Families Windows ships for Latin, Cyrillic and Greek, Japanese, Korean, Simplified Chinese and
+// symbols, then those of the test bed, ending with its CJK family (which Wine's DirectWrite finds too):
+// where a text's characters are looked for after its own family and DirectWrite's system fallback.
+inline constexpr const wchar_t* kFallbackFamilies[] = {
+    L"Segoe UI",        L"Yu Gothic UI", L"Meiryo UI", L"Malgun Gothic",   L"Microsoft YaHei UI",
+    L"Segoe UI Symbol", L"Tahoma",       L"Arial",     L"Liberation Sans", L"DejaVu Sans",
+    L"WenQuanYi Zen Hei"};
+
+// A font fallback for text formats: DirectWrite's system fallback, then the families the system has of
+// those Windows ships for CJK and for symbols, then of kFallbackFamilies. Null where the factory offers no fallback builder (IDWriteFactory2).
+Microsoft::WRL::ComPtr<IDWriteFontFallback> make_font_fallback(IDWriteFactory* factory) noexcept;
 
 // The first family of the chain that exists; "Segoe UI" when none does or the collection is unreadable.
 std::wstring pick_font_family(IDWriteFactory* factory) noexcept;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <mutex>
 #include <string>
@@ -65,17 +66,54 @@ std::uint16_t start_server() {
 }
 
 // Writes all of the text; stops at the first error other than an interrupted call, or a write of zero.
-void send_all(SOCKET s, std::string_view bytes) {
+// True when all of it was written.
+bool send_all(SOCKET s, std::string_view bytes) {
   while (!bytes.empty()) {
     const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
     const int sent = send(s, bytes.data(), chunk, 0);
     if (sent == SOCKET_ERROR) {
       if (WSAGetLastError() == WSAEINTR) continue;
-      return;
+      return false;
     }
-    if (sent == 0) return;
+    if (sent == 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
+  return true;
+}
+
+// Shuts the sending side, then reads and drops what the peer still sends until it closes its side, for
+// as long and as much as the drain allows, so that the close that follows does not reset the connection
+// while the peer is still reading the answer.
+void drain(SOCKET s) {
+  if (shutdown(s, SD_SEND) != 0) return;
+  const auto start = std::chrono::steady_clock::now();
+  std::array<char, 4096> sink;
+  std::size_t drained = 0;
+  for (;;) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::optional<GuideDrainStep> step =
+        guide_drain_step(drained, static_cast<std::uint32_t>(std::min<long long>(elapsed, UINT32_MAX)));
+    if (!step) return;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval wait{static_cast<long>(step->wait_ms / 1000), static_cast<long>(step->wait_ms % 1000 * 1000)};
+    if (select(0, &readable, nullptr, nullptr, &wait) != 1) return;  // time-out or error
+    const int got = recv(s, sink.data(), static_cast<int>(std::min(sink.size(), step->max_bytes)), 0);
+    if (got <= 0) return;  // the peer closed its side, or the connection failed
+    drained += static_cast<std::size_t>(got);
+  }
+}
+
+// The port the connection was accepted on: the one a request's Host must name.
+std::uint16_t local_port(SOCKET s) {
+  sockaddr_storage local{};
+  int length = sizeof local;
+  if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &length) != 0) return 0;
+  if (local.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+  if (local.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+  return 0;
 }
 
 const GuideBodies kFreshBodies{
@@ -137,9 +175,10 @@ void serve_guide_request(GuideSocket connection_value) {
   std::array<char, kGuideRequestLimit> buffer{};
   const int received = recv(connection, buffer.data(), static_cast<int>(buffer.size()), 0);
   if (received > 0) {
-    const std::string answer =
-        answer_guide_request(std::string_view(buffer.data(), static_cast<std::size_t>(received)), kFreshBodies);
-    send_all(connection, answer);
+    const std::string answer = answer_guide_request(
+        std::string_view(buffer.data(), static_cast<std::size_t>(received)), local_port(connection), kFreshBodies);
+    // A peer that stopped taking the answer gets no drain: the rest of the answer is dropped anyway.
+    if (send_all(connection, answer)) drain(connection);
   }
   g_live.fetch_sub(1);
   close_socket(connection);

@@ -28,7 +28,8 @@ using GuideSocket = std::uintptr_t;
 // The body of the thread "velta-tutorial-http": accepts connections forever, each served on a thread
 // "velta-tutorial-req" of its own while fewer than twelve are in flight.
 [[noreturn]] void guide_accept_loop(GuideSocket listener);
-// One request on an accepted connection: read once, answered, closed.
+// One request on an accepted connection: read once, answered, what the peer still sends read and dropped
+// until it closes (within the drain's limits), closed. The connection counts as live until then.
 void serve_guide_request(GuideSocket connection);
 
 }  // namespace velta

@@ -14,9 +14,11 @@
 #include "core/settings/config_file.h"
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
+#include "core/draw/draw_status.h"
 #include "win/app/control.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/process.h"
+#include "win/render/composition_support.h"
 #include "win/tray/tray_icon.h"
 
 namespace velta {
@@ -78,17 +80,16 @@ void place_window(HWND window, unsigned dpi) {
   SetWindowPos(window, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::unique_ptr<OnboardingGraphics> make_graphics(HWND window) {
-  auto g = std::make_unique<OnboardingGraphics>();
-  RECT client{};
-  GetClientRect(window, &client);
-  if (!g->resize(client.right - client.left, client.bottom - client.top)) return nullptr;
-  IUnknown* factory = nullptr;
-  if (SUCCEEDED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory), &factory))) {
-    g->dwrite = static_cast<IDWriteFactory*>(factory);
-    g->glyphs = DWriteGlyphs::create(g->dwrite);
-    g->canvas->set_font(g->glyphs.get());
+// The back end core picks for this process; the software canvas when Direct2D's cannot be made.
+std::unique_ptr<TourGraphics> make_graphics(OnboardingWindow& state) {
+  if (!state.dwrite) {
+    IUnknown* factory = nullptr;
+    if (SUCCEEDED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory), &factory)))
+      state.dwrite.Attach(static_cast<IDWriteFactory*>(factory));
   }
+  const TourBackEnd chosen = choose_tour_back_end(present_path_for_new_window());
+  std::unique_ptr<TourGraphics> g = make_tour_graphics(state.window, chosen, state.dwrite.Get());
+  if (!g && chosen != TourBackEnd::Software) g = make_tour_graphics(state.window, TourBackEnd::Software, state.dwrite.Get());
   return g;
 }
 
@@ -128,72 +129,26 @@ void WinOnboardingHost::repaint() {
   if (*window_) InvalidateRect(*window_, nullptr, FALSE);
 }
 
-// --- graphics ---------------------------------------------------------------------------------------
-
-OnboardingGraphics::~OnboardingGraphics() {
-  canvas.reset();
-  glyphs.reset();
-  if (dwrite) dwrite->Release();
-  if (dc) {
-    if (previous) SelectObject(dc, previous);
-    DeleteDC(dc);
-  }
-  if (bitmap) DeleteObject(bitmap);
-}
-
-bool OnboardingGraphics::resize(int width, int height) noexcept {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  if (bitmap && pixels.width == width && pixels.height == height) return true;
-  if (!dc) dc = CreateCompatibleDC(nullptr);
-  if (!dc) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows, as the canvas draws them
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP made = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!made || !bits) {
-    if (made) DeleteObject(made);
-    return false;
-  }
-  HGDIOBJ old = SelectObject(dc, made);
-  if (!previous) previous = old;
-  if (bitmap) DeleteObject(bitmap);
-  bitmap = made;
-  pixels = PixelsRef{static_cast<std::uint32_t*>(bits), width, height, width};
-  if (canvas) canvas->set_target(pixels);
-  else canvas = std::make_unique<SoftwareCanvas>(pixels, glyphs.get());
-  return true;
-}
-
 // --- the window -------------------------------------------------------------------------------------
 
 void paint_onboarding(OnboardingWindow& state, HDC target) {
-  if (!state.graphics) {
-    state.buttons.clear();
-    return;
-  }
-  OnboardingGraphics& g = *state.graphics;
+  state.buttons.clear();
+  if (!state.graphics) return;
+  TourGraphics& g = *state.graphics;
   RECT client{};
   GetClientRect(state.window, &client);
-  if (!g.resize(client.right - client.left, client.bottom - client.top)) {
-    state.buttons.clear();
-    return;
-  }
-  g.pictures.load_for_page(state.session.choices.page, *g.canvas, g.decoder);
+  if (!g.begin(client.right - client.left, client.bottom - client.top, state.dpi)) return;
+  g.pictures.load_for_page(state.session.choices.page, g.canvas(), g.decoder);
   TourPaintInput input;
   input.choices = state.session.choices;
   input.hovered = state.hovered;
   input.tick = state.tick;
   input.atlas = &state.atlas;
-  const float k = float(std::max(state.dpi, kDefaultDpi)) / 96.0f;
-  paint_onboarding_page(*g.canvas, Transform::scale(k, k), input, g.pictures, state.buttons);
-  GdiFlush();  // the canvas wrote the DIB's memory directly
-  if (target) BitBlt(target, 0, 0, g.pixels.width, g.pixels.height, g.dc, 0, 0, SRCCOPY);
+  paint_onboarding_page(g.canvas(), g.page_transform(state.dpi), input, g.pictures, state.buttons);
+  if (Status shown = g.end(target); !shown && is_device_lost(shown.error())) {
+    state.graphics = make_graphics(state);
+    InvalidateRect(state.window, nullptr, FALSE);
+  }
 }
 
 std::unique_ptr<OnboardingWindow> make_onboarding_state() {
@@ -221,7 +176,7 @@ HWND open_onboarding_window(OnboardingWindow& state) {
   const DWORD corners = kDwmCornerRound;
   (void)DwmSetWindowAttribute(window, kDwmWindowCornerPreference, &corners, sizeof(corners));
   (void)DwmSetWindowAttribute(window, kDwmUseImmersiveDarkMode, &dark, sizeof(dark));
-  state.graphics = make_graphics(window);
+  state.graphics = make_graphics(state);
   SetForegroundWindow(window);
   SetTimer(window, kOnboardingTimer, kTourTickMs, nullptr);
   InvalidateRect(window, nullptr, FALSE);
@@ -290,7 +245,7 @@ LRESULT CALLBACK onboarding_wnd_proc(HWND window, UINT message, WPARAM wparam, L
       PostQuitMessage(0);
       return 0;
     case WM_SIZE:
-      if (state->graphics) (void)state->graphics->resize(LOWORD(lparam), HIWORD(lparam));
+      // The next paint sizes the surface to the client area.
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_PAINT: {

@@ -1,7 +1,8 @@
 #pragma once
-// The welcome tour's window: a borderless 820 x 620 DIP popup whose pages the software canvas draws into
-// a DIB, shown with BitBlt on every paint. Its decisions are core's (core/onboarding); this module turns
-// messages into actions and carries out what the tour asks of the world.
+// The welcome tour's window: a borderless 820 x 620 DIP popup whose pages are painted on every paint by
+// the Direct2D back end where the renderer composes, else by the software canvas (tour_graphics.h). Its
+// decisions are core's (core/onboarding); this module turns messages into actions and carries out what
+// the tour asks of the world.
 #include <windows.h>
 #include <dwrite.h>
 
@@ -9,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/draw/software_canvas.h"
+#include <wrl/client.h>
+
 #include "core/onboarding/tour.h"
 #include "core/onboarding/tour_drawing.h"
 #include "core/sim/atlas.h"
-#include "win/draw/dwrite_glyphs.h"
-#include "win/draw/wic_decoder.h"
+#include "win/onboarding/tour_graphics.h"
 
 namespace velta {
 
@@ -43,26 +44,6 @@ class WinOnboardingHost : public OnboardingHost {
   HWND* window_;
 };
 
-// The window's pixels: a DIB section of the client size the software canvas draws into.
-struct OnboardingGraphics {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ previous = nullptr;
-  PixelsRef pixels;
-  std::unique_ptr<SoftwareCanvas> canvas;
-  IDWriteFactory* dwrite = nullptr;
-  std::unique_ptr<DWriteGlyphs> glyphs;
-  WicPictureDecoder decoder;
-  TourPictures pictures;
-
-  OnboardingGraphics() = default;
-  OnboardingGraphics(const OnboardingGraphics&) = delete;
-  OnboardingGraphics& operator=(const OnboardingGraphics&) = delete;
-  ~OnboardingGraphics();
-  // A surface of the size (each side at least 1), keeping the canvas, its font and the pictures.
-  bool resize(int width, int height) noexcept;
-};
-
 // The tour's state, made before the window and owned by whoever made it; the window keeps its address.
 struct OnboardingWindow {
   OnboardingSession session;
@@ -72,7 +53,8 @@ struct OnboardingWindow {
   unsigned dpi = 96;
   std::uint32_t tick = 0;
   bool tracking = false;
-  std::unique_ptr<OnboardingGraphics> graphics;  // absent when it could not be made
+  Microsoft::WRL::ComPtr<IDWriteFactory> dwrite;
+  std::unique_ptr<TourGraphics> graphics;  // absent when they could not be made
   HWND window = nullptr;
   std::unique_ptr<OnboardingHost> host;          // a WinOnboardingHost unless a test gives its own
 };
@@ -89,8 +71,8 @@ std::unique_ptr<OnboardingWindow> make_onboarding_state();
 // the class or the window cannot be made.
 HWND open_onboarding_window(OnboardingWindow& state);
 
-// The page drawn into the window's surface and shown (the buttons rebuilt); without graphics the button
-// list is only emptied.
+// The page painted and shown (the buttons rebuilt); without graphics the button list is only emptied.
+// Graphics that lost their device are made again for the next paint.
 void paint_onboarding(OnboardingWindow& state, HDC target);
 
 LRESULT CALLBACK onboarding_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

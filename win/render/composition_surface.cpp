@@ -23,6 +23,14 @@ CompositionBuild failed(CompositionStep step, HRESULT hr) noexcept {
   return b;
 }
 
+// A step that failed with an error already through filter_device_lost.
+CompositionBuild failed(CompositionStep step, const SysError& error) noexcept {
+  CompositionBuild b;
+  b.failed_step = step;
+  b.code = error.code;
+  return b;
+}
+
 }  // namespace
 
 Result<ComPtr<ID3D11Device>> create_d3d11_device(D3D_DRIVER_TYPE driver) noexcept {
@@ -33,10 +41,34 @@ Result<ComPtr<ID3D11Device>> create_d3d11_device(D3D_DRIVER_TYPE driver) noexcep
   return device;
 }
 
+Result<DeviceChoice> create_surface_device() noexcept {
+  SysError last{kHrFail, "create Direct3D device"};
+  for (std::optional<DeviceDriver> d = next_device_driver(std::nullopt); d; d = next_device_driver(d)) {
+    Result<ComPtr<ID3D11Device>> device =
+        create_d3d11_device(*d == DeviceDriver::Hardware ? D3D_DRIVER_TYPE_HARDWARE : D3D_DRIVER_TYPE_WARP);
+    if (device) return DeviceChoice{*device, *d};
+    last = device.error();
+  }
+  return last;
+}
+
 Result<ComPtr<ID3D11Device>> create_d3d11_device_any() noexcept {
-  Result<ComPtr<ID3D11Device>> device = create_d3d11_device(D3D_DRIVER_TYPE_HARDWARE);
-  if (device) return device;
-  return create_d3d11_device(D3D_DRIVER_TYPE_WARP);
+  Result<DeviceChoice> made = create_surface_device();
+  if (!made) return made.error();
+  return made->device;
+}
+
+Result<ComPtr<IDXGIFactory2>> dxgi_factory_of(ID3D11Device* device) noexcept {
+  ComPtr<IDXGIDevice> dxgi;
+  HRESULT hr = device->QueryInterface(IID_PPV_ARGS(&dxgi));
+  if (FAILED(hr)) return draw_error(static_cast<std::uint32_t>(hr), "DXGI device");
+  ComPtr<IDXGIAdapter> adapter;
+  hr = dxgi->GetAdapter(&adapter);
+  if (FAILED(hr)) return draw_error(static_cast<std::uint32_t>(hr), "DXGI adapter");
+  ComPtr<IDXGIFactory2> factory;
+  hr = adapter->GetParent(IID_PPV_ARGS(&factory));
+  if (FAILED(hr)) return draw_error(static_cast<std::uint32_t>(hr), "DXGI factory");
+  return factory;
 }
 
 Status present_frame(IDXGISwapChain1* swap_chain) noexcept {
@@ -59,7 +91,19 @@ void trim_gpu_memory(ID2D1DeviceContext* context, ID3D11Device* device) noexcept
   context->GetDevice(&d2d);
   if (d2d) d2d->ClearResources(0);
   ComPtr<IDXGIDevice3> dxgi;
-  if (device && SUCCEEDED(device->QueryInterface(IID_PPV_ARGS(&dxgi)))) dxgi->Trim();
+  if (!device || FAILED(device->QueryInterface(IID_PPV_ARGS(&dxgi)))) return;
+  // Nothing stays bound to the pipeline, so Trim can free what it holds; Direct2D sets the state it
+  // needs again at its next drawing.
+  ComPtr<ID3D11DeviceContext> immediate;
+  device->GetImmediateContext(&immediate);
+  if (immediate) immediate->ClearState();
+  dxgi->Trim();
+}
+
+Status present_surface(CompositionSurface& surface) noexcept {
+  const bool current = !surface.factory || surface.factory->IsCurrent();
+  if (rebuild_for_adapters(surface.driver, current)) return SysError{kDeviceLost, "graphics adapters changed"};
+  return present_frame(surface.swap_chain.Get());
 }
 
 CompositionBuild build_composition_surface(HWND window, int width, int height, IDWriteFactory* dwrite) noexcept {
@@ -67,13 +111,10 @@ CompositionBuild build_composition_surface(HWND window, int width, int height, I
   const auto w = static_cast<UINT>(width < 1 ? 1 : width);
   const auto h = static_cast<UINT>(height < 1 ? 1 : height);
 
-  Result<ComPtr<ID3D11Device>> device = create_d3d11_device_any();
-  if (!device) {
-    CompositionBuild b;
-    b.code = device.error().code;
-    return b;
-  }
-  s->d3d = *device;
+  Result<DeviceChoice> device = create_surface_device();
+  if (!device) return failed(CompositionStep::Device3D, device.error());
+  s->d3d = device->device;
+  s->driver = device->driver;
 
   ComPtr<IDXGIDevice> dxgi;
   HRESULT hr = s->d3d.As(&dxgi);
@@ -83,9 +124,9 @@ CompositionBuild build_composition_surface(HWND window, int width, int height, I
   hr = s->d2d->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &s->context);
   if (FAILED(hr)) return failed(CompositionStep::Device2D, hr);
 
-  ComPtr<IDXGIFactory2> factory;
-  hr = CreateDXGIFactory2(0, IID_PPV_ARGS(&factory));
-  if (FAILED(hr)) return failed(CompositionStep::SwapChain, hr);
+  Result<ComPtr<IDXGIFactory2>> factory = dxgi_factory_of(s->d3d.Get());
+  if (!factory) return failed(CompositionStep::SwapChain, factory.error());
+  s->factory = *factory;
   DXGI_SWAP_CHAIN_DESC1 desc{};
   desc.Width = w;
   desc.Height = h;
@@ -98,17 +139,12 @@ CompositionBuild build_composition_surface(HWND window, int width, int height, I
   desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
   desc.AlphaMode = DXGI_ALPHA_MODE_PREMULTIPLIED;
   desc.Flags = 0;
-  hr = factory->CreateSwapChainForComposition(s->d3d.Get(), &desc, nullptr, &s->swap_chain);
+  hr = s->factory->CreateSwapChainForComposition(s->d3d.Get(), &desc, nullptr, &s->swap_chain);
   if (FAILED(hr)) return failed(CompositionStep::SwapChain, hr);
 
   // The canvas holds the working brush, the stroke styles and the sprite batch where there is one.
   Result<std::unique_ptr<D2DCanvas>> canvas = D2DCanvas::create(s->context.Get(), dwrite);
-  if (!canvas) {
-    CompositionBuild b;
-    b.failed_step = CompositionStep::Device2D;
-    b.code = canvas.error().code;
-    return b;
-  }
+  if (!canvas) return failed(CompositionStep::Device2D, canvas.error());
   s->canvas = std::move(*canvas);
 
   ComPtr<IDXGISurface> back_buffer;

@@ -3,6 +3,7 @@
 #include <wrl/client.h>
 
 #include "core/draw/draw_status.h"
+#include "core/render/surface_recovery.h"
 #include "win/draw/frame_resources.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/alpha_probe.h"
@@ -44,10 +45,9 @@ Status Renderer::draw_frame(const FrameScene& frame) noexcept {
     context->BeginDraw();
     const Status drawn = velta::draw_frame(*composition_->canvas, resources_, frame);
     const HRESULT hr = context->EndDraw();
-    // A failed sprite batch is reported first; either failure leaves the frame unpresented.
-    if (!drawn) return drawn;
-    if (FAILED(hr)) return draw_error(static_cast<std::uint32_t>(hr), "end draw");
-    return present_frame(composition_->swap_chain.Get());
+    // Either failure leaves the frame unpresented; a lost device is reported whichever step saw it.
+    if (Status outcome = drawing_outcome(drawn, static_cast<std::uint32_t>(hr)); !outcome) return outcome;
+    return present_surface(*composition_);
   }
   // The software canvas has no device to lose: whatever it could draw is shown, and only the window's
   // update can fail.

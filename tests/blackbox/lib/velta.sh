@@ -19,10 +19,34 @@ expect_eq() {
   if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$2], got [$3]"; fi
 }
 
+# True under the test bed (scripts/test sets VELTA_TEST_BED=1; CI sets CI=true), whose environment
+# always has its display, sound sink and fonts.
+test_bed() { [ "${VELTA_TEST_BED:-}" = 1 ] || [ "${CI:-}" = true ]; }
+
+# missing WHAT: a precondition of the test is not there. Under the test bed that is a failure; run by
+# hand without the environment, the test ends as skipped (ctest's code 77) with a line saying why, after
+# whatever it could still check.
+skipped=
+missing() {
+  if test_bed; then
+    fail "missing precondition: $1"
+  else
+    echo "note: $1 is missing; run under scripts/test for the whole test"
+    skipped=$1
+  fi
+}
+
+# A sound server with the test bed's null sink, to record what reaches it.
+have_sound_server() { command -v parec >/dev/null && pactl info >/dev/null 2>&1; }
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1
+  fi
+  if [ -n "$skipped" ]; then
+    echo "skipped: $skipped is missing"
+    exit 77
   fi
   echo "all passed"
   exit 0
@@ -51,6 +75,15 @@ path_hash() {
     h=$(((h ^ c) * 0x100000001B3))
   done
   printf '%016x' "$h"
+}
+
+# fresh_artefacts NAME: an empty folder artefacts/NAME of the build for what the test keeps, in $artefacts;
+# the lines of $figures in it are printed in the summary of scripts/test.
+fresh_artefacts() {
+  artefacts="$VELTA_BUILD_DIR/artefacts/$1"
+  rm -rf "$artefacts"
+  mkdir -p "$artefacts"
+  figures="$artefacts/figures.txt"
 }
 
 probe() { "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" "$@" | tr -d '\r'; }
@@ -104,15 +137,43 @@ wait_changed() {
   return 1
 }
 
-# require_tool COMMAND WHAT: true when the command is there. Without it the test fails under the test bed
-# (scripts/test sets VELTA_TEST_BED, CI sets CI) and, run by hand, says what it leaves out.
-require_tool() {
-  command -v "$1" >/dev/null 2>&1 && return 0
-  if [ -n "${VELTA_TEST_BED:-}" ] || [ "${CI:-}" = true ]; then
-    fail "$2 is missing ($1)"
-  else
-    echo "skipped: $2 is missing ($1)"
+# The stand-in browser: the prefix's handler of http addresses becomes a command that appends each address
+# it is given to FILE, so that nothing outside the test is opened. restore_browser puts the old one back.
+BROWSER_HANDLER='HKCR\http\shell\open\command'
+standin_browser() {
+  old_browser=$("$VELTA_WINE" reg query "$BROWSER_HANDLER" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+  "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ \
+    /d "C:\\windows\\system32\\cmd.exe /c echo %1>>$(win_path "$1")" /f >/dev/null 2>&1
+}
+restore_browser() {
+  if [ -n "${old_browser:-}" ]; then
+    "$VELTA_WINE" reg add "$BROWSER_HANDLER" /ve /t REG_SZ /d "$old_browser" /f >/dev/null 2>&1
   fi
+}
+
+# open_guide_of CONFIG FILE: starts velta.exe on that settings file (no welcome tour), gives it the tray's
+# "Guide" command and sets GUIDE_ADDRESS to the first address the stand-in browser wrote to FILE (empty
+# when none came). Ends the test when no control window appears.
+open_guide_of() {
+  start_velta --config "$(win_path "$1")" --sem-onboarding
+  if ! probe wait VeltaControle 20000; then
+    fail "no control window appeared"
+    wait_exit "$VELTA_PID" 1
+    finish
+  fi
+  probe post VeltaControle 0x0111 151 >/dev/null # WM_COMMAND, the menu's Guide
+  wait_opened "$2" 1 20 || fail "the browser was not handed an address"
+  GUIDE_ADDRESS=$(head -1 "$2" 2>/dev/null | tr -d '\r ')
+}
+
+# wait_opened FILE N SECONDS: true once the stand-in browser has written N whole addresses to FILE.
+wait_opened() {
+  local i
+  for ((i = 0; i < $3 * 10; i++)); do
+    [ -f "$1" ] && [ "$(grep -c '^http' "$1")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
   return 1
 }
 

@@ -8,9 +8,20 @@
 //                                      posts to the first window; MSG is a number, WM_CLOSE, WM_QUIT or
 //                                      the name of a registered message
 //   velta_probe quit CLASS CODE        posts WM_QUIT with CODE to the first window's thread
+//   velta_probe repeat CLASS MSG EVERY_MS STOP_FILE WPARAM...
+//                                      posts MSG to the first window every EVERY_MS ms, the WPARAMs in turn,
+//                                      until the file STOP_FILE exists; prints how many were posted
+//   velta_probe slide CLASS ID MS VALUE...
+//                                      waits up to MS ms for the window to be shown, then moves its trackbar
+//                                      child ID to each VALUE in turn, over and over, each move ended as a
+//                                      release of the thumb (TB_ENDTRACK) and sent synchronously; prints
+//                                      "moved" after the first move and, once the window no longer answers,
+//                                      how many moves it made and whether it stopped answering in the
+//                                      middle of one
 // CLASS may be followed by "/PROP=HEX": then only the windows whose property PROP holds that value (in
 // hexadecimal) count, e.g. VeltaJanela/VeltaArquivo=1.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -60,8 +71,43 @@ bool wait_for(const wchar_t* cls, unsigned ms, bool present) {
   }
 }
 
+// Sends and waits for the answer; false once the window is gone or hangs for 5 s.
+bool send_answered(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(w, msg, wp, lp, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+int slide(const wchar_t* cls, int id, unsigned ms, wchar_t** values, int count) {
+  // The window exists before its controls are built; it is shown once it is ready for input.
+  const ULONGLONG until = GetTickCount64() + ms;
+  HWND window = nullptr, slider = nullptr;
+  while (!slider || !IsWindowVisible(window)) {
+    if (GetTickCount64() >= until || count < 1) return 1;
+    Sleep(20);
+    const std::vector<HWND> found = windows_of(cls);
+    window = found.empty() ? nullptr : found.front();
+    slider = window ? GetDlgItem(window, id) : nullptr;
+  }
+  unsigned long long moves = 0;
+  bool in_move = false;  // the window stopped answering while it handled a release, that is mid-save
+  for (int i = 0;; i = (i + 1) % count) {
+    const LPARAM position = wcstol(values[i], nullptr, 10);
+    if (!send_answered(slider, TBM_SETPOS, TRUE, position)) break;
+    if (!send_answered(window, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider))) {
+      in_move = true;
+      break;
+    }
+    if (++moves == 1) {
+      wprintf(L"moved\n");
+      fflush(stdout);
+    }
+  }
+  wprintf(L"moves=%llu in_move=%d\n", moves, in_move ? 1 : 0);
+  return 0;
+}
+
 int usage() {
-  fwprintf(stderr, L"usage: velta_probe wait|wait-gone|count|list|post|quit CLASS ...\n");
+  fwprintf(stderr, L"usage: velta_probe wait|wait-gone|count|list|post|quit|repeat|slide CLASS ...\n");
   return 2;
 }
 
@@ -92,6 +138,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     return 0;
   }
+  if (cmd == L"slide" && argc >= 6)
+    return slide(cls, static_cast<int>(wcstol(argv[3], nullptr, 0)), static_cast<unsigned>(wcstoul(argv[4], nullptr, 10)),
+                 argv + 5, argc - 5);
   std::vector<HWND> found = windows_of(cls);
   if (found.empty()) {
     fwprintf(stderr, L"no window of class %ls\n", cls);
@@ -101,6 +150,17 @@ int wmain(int argc, wchar_t** argv) {
     WPARAM wp = argc > 4 ? static_cast<WPARAM>(wcstoull(argv[4], nullptr, 0)) : 0;
     LPARAM lp = argc > 5 ? static_cast<LPARAM>(wcstoll(argv[5], nullptr, 0)) : 0;
     return PostMessageW(found.front(), message_id(argv[3]), wp, lp) ? 0 : 1;
+  }
+  if (cmd == L"repeat" && argc >= 7) {
+    const UINT msg = message_id(argv[3]);
+    const DWORD every = wcstoul(argv[4], nullptr, 10);
+    unsigned long long posted = 0;
+    for (int i = 6; GetFileAttributesW(argv[5]) == INVALID_FILE_ATTRIBUTES; i = i + 1 < argc ? i + 1 : 6) {
+      if (PostMessageW(found.front(), msg, static_cast<WPARAM>(wcstoull(argv[i], nullptr, 0)), 0)) ++posted;
+      Sleep(every);
+    }
+    wprintf(L"posted=%llu\n", posted);
+    return 0;
   }
   if (cmd == L"quit" && argc >= 4) {
     DWORD thread = GetWindowThreadProcessId(found.front(), nullptr);
