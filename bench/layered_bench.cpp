@@ -2,7 +2,8 @@
 // the software canvas into the tiles it touches (the transparent clear empties only what the last frame
 // drew) and the window's pixels brought up to date where they may have changed, for both ways a window
 // system shows them. What Wine and the X server do with the update is measured by tools/wine-cost.
-// Budget: 1 ms a frame for realistic snow at 150; steady state allocates nothing.
+// Budget: 1 ms a frame for realistic snow at 150 (the storm at 200 is shown beside it); steady state allocates
+// nothing.
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
@@ -83,7 +84,7 @@ void BM_LayeredFrameShare1080p(benchmark::State& state) {
   state.counters["runs"] = runs / n;
   state.counters["changed_share"] = changed / n / (double(kWidth) * kHeight);
   state.counters["allocs_per_frame"] = double(allocations) / n;
-  state.counters["budget_ms"] = state.range(0) == static_cast<int>(WeatherKind::Snow) ? 1 : 0;
+  if (state.range(0) == static_cast<int>(WeatherKind::Snow)) state.counters["budget_ms"] = 1;
 }
 BENCHMARK(BM_LayeredFrameShare1080p)
     ->ArgNames({"kind", "intensity", "shape"})

@@ -15,9 +15,12 @@ namespace {
 constexpr ShapeRule kBlendedLadder[] = {{0}, {16}, {32}, {48}, {64}, {96}, {128}, {192}, {254}};
 constexpr std::size_t kBlendedRunLimit = 30000;
 
-// A yes/no shape: soft parts dithered, then only the faint ones dithered, then harder and harder edges.
-constexpr ShapeRule kShapeLadder[] = {{0, true, true},   {63, true, true},   {127, false, true}, {159, false, true},
-                                      {191, false, true}, {223, false, true}, {254, false, true}};
+// A yes/no shape: soft parts dithered; then the faint ones dropped and the rest dithered; then hard edges
+// where alpha passes a quarter, the shortest runs dropped first when there are too many. Dropping short
+// runs keeps far more of a frame than raising the floor does (measured on frames of realistic weather at
+// 1920 x 1080 within 1,500 runs: snow at 150 keeps 13,000 pixels that way against 7,100 at a floor of 127,
+// a storm at 200 2,800 against 11).
+constexpr ShapeRule kShapeLadder[] = {{0, true, true}, {63, true, true}, {63, false, true}};
 constexpr std::size_t kShapeRunLimit = 1500;
 
 static_assert(std::size(kBlendedLadder) <= kMaxShapeRules && std::size(kShapeLadder) <= kMaxShapeRules);
@@ -154,7 +157,8 @@ LayeredFrames::LayeredFrames(int width, int height, LayeredLook look)
       limit_(shape_run_limit(look)),
       previous_(width, height),
       damage_(width, height),
-      lengths_(std::size_t(std::max(width, 0)) + 2, 0) {
+      lengths_(std::size_t(std::max(width, 0)) + 2, 0),
+      runs_(kNotedRuns) {
   // The bar each pixel's alpha must pass, per rule, for the four rows of the dither matrix (tiles start at
   // multiples of 4, so a tile row's bars depend on y alone).
   for (std::size_t k = 0; k < ladder_.size(); ++k)
@@ -189,29 +193,58 @@ void LayeredFrames::count_runs(ConstPixels drawn, const DirtyTiles& written, std
     }
 }
 
-void LayeredFrames::drop_short_runs(PixelsRef drawn, const DirtyTiles& written, const ShapeRule& rule) noexcept {
-  std::fill(lengths_.begin(), lengths_.end(), std::size_t{0});
-  const std::size_t longest = lengths_.size() - 1;
-  // Runs lie inside written tiles; rows of tiles with none written are empty.
-  auto for_each_run = [&](auto&& fn) {
-    for (int r = 0; r < written.rows(); ++r) {
-      bool any = false;
-      for (int c = 0; c < written.columns() && !any; ++c) any = written.marked(c, r);
-      if (!any) continue;
-      const PixelBounds band = written.tile(0, r);
-      for (int y = band.top; y < band.bottom; ++y) {
-        std::uint32_t* row = drawn.row(y);
-        int x = 0;
-        while (x < drawn.width) {
-          while (x < drawn.width && !kept(row[x] >> 24, rule, x, y)) ++x;
-          const int start = x;
-          while (x < drawn.width && kept(row[x] >> 24, rule, x, y)) ++x;
-          if (x > start) fn(row, y, start, x);
+template <class Fn>
+void LayeredFrames::for_each_run(ConstPixels drawn, const DirtyTiles& written, std::size_t rule, Fn&& fn) const noexcept {
+  // Runs lie inside written tiles, so each row is walked tile by tile, a run carried across the tiles it
+  // spans and ended by the first pixel that is not kept (or a tile that was not written).
+  const int columns = written.columns(), width = written.width();
+  for (int r = 0; r < written.rows(); ++r) {
+    const std::uint8_t* marks = written.marks() + std::size_t(r) * std::size_t(columns);
+    if (std::none_of(marks, marks + columns, [](std::uint8_t m) { return m != 0; })) continue;
+    const PixelBounds band = written.tile(0, r);
+    for (int y = band.top; y < band.bottom; ++y) {
+      const std::uint32_t* row = drawn.row(y);
+      const std::uint8_t* bars = bars_[rule][y & 3];
+      int start = -1;
+      for (int c = 0; c < columns; ++c) {
+        const int left = c << DirtyTiles::kShift, n = std::min(DirtyTiles::kSize, width - left);
+        std::uint32_t mask = 0;
+        alignas(16) std::uint8_t alpha[DirtyTiles::kSize];
+        if (marks[c] && tile_row_alpha(row + left, n, alpha)) mask = kept_mask(alpha, bars);
+        const std::uint32_t full = (1u << n) - 1;
+        if (mask == 0) {
+          if (start >= 0) fn(y, start, left);
+          start = -1;
+          continue;
+        }
+        if (mask == full) {
+          if (start < 0) start = left;
+          continue;
+        }
+        for (int i = 0; i < n; ++i) {
+          const bool on = (mask >> i) & 1u;
+          if (on && start < 0) start = left + i;
+          else if (!on && start >= 0) {
+            fn(y, start, left + i);
+            start = -1;
+          }
         }
       }
+      if (start >= 0) fn(y, start, width);
     }
-  };
-  for_each_run([&](std::uint32_t*, int, int start, int end) { ++lengths_[std::min(std::size_t(end - start), longest)]; });
+  }
+}
+
+std::size_t LayeredFrames::drop_short_runs(PixelsRef drawn, const DirtyTiles& written, std::size_t rule) noexcept {
+  std::fill(lengths_.begin(), lengths_.end(), std::size_t{0});
+  const std::size_t longest = lengths_.size() - 1;
+  // The runs are noted as they are found, as far as the note has room; the rest are found again.
+  std::size_t noted = 0, found = 0;
+  for_each_run(drawn, written, rule, [&](int y, int start, int end) {
+    ++lengths_[std::min(std::size_t(end - start), longest)];
+    if (noted < runs_.size()) runs_[noted++] = {y, start, end};
+    ++found;
+  });
   // The shortest length kept: the runs at least that long fit the limit.
   std::size_t kept_runs = 0, shortest = longest + 1;
   for (std::size_t len = longest; len >= 1; --len) {
@@ -219,9 +252,15 @@ void LayeredFrames::drop_short_runs(PixelsRef drawn, const DirtyTiles& written, 
     kept_runs += lengths_[len];
     shortest = len;
   }
-  for_each_run([&](std::uint32_t* row, int, int start, int end) {
-    if (std::size_t(end - start) < shortest) std::fill(row + start, row + end, 0u);
-  });
+  auto drop = [&](int y, int start, int end) {
+    if (std::size_t(end - start) < shortest) std::fill(drawn.row(y) + start, drawn.row(y) + end, 0u);
+  };
+  if (found == noted) {
+    for (std::size_t i = 0; i < noted; ++i) drop(runs_[i].y, runs_[i].start, runs_[i].end);
+  } else {
+    for_each_run(drawn, written, rule, drop);
+  }
+  return kept_runs;
 }
 
 LayeredUpdate LayeredFrames::update(PixelsRef drawn, const DirtyTiles& written, PixelsRef shown) noexcept {
@@ -255,8 +294,7 @@ LayeredUpdate LayeredFrames::update(PixelsRef drawn, const DirtyTiles& written, 
   }
   if (chosen == rules) {
     chosen = rules - 1;
-    drop_short_runs(drawn, written, ladder_[chosen]);
-    count_runs(drawn, written, counts, chosen, rules);
+    counts[chosen] = drop_short_runs(drawn, written, chosen);
     out.trimmed = true;
   }
   const ShapeRule& rule = ladder_[chosen];

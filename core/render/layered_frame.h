@@ -88,7 +88,11 @@ class LayeredFrames {
   // The runs of the frame under the ladder's rules [first, last), into totals.
   void count_runs(ConstPixels drawn, const DirtyTiles& written, std::span<std::size_t> totals, std::size_t first,
                   std::size_t last) const noexcept;
-  void drop_short_runs(PixelsRef drawn, const DirtyTiles& written, const ShapeRule& rule) noexcept;
+  // Calls fn(y, start, end) for every run of pixels kept by the ladder's rule.
+  template <class Fn>
+  void for_each_run(ConstPixels drawn, const DirtyTiles& written, std::size_t rule, Fn&& fn) const noexcept;
+  // Makes the shortest runs under the rule transparent until the rest fit the limit; the runs left.
+  std::size_t drop_short_runs(PixelsRef drawn, const DirtyTiles& written, std::size_t rule) noexcept;
 
   LayeredLook look_;
   std::span<const ShapeRule> ladder_;
@@ -98,6 +102,11 @@ class LayeredFrames {
   DirtyTiles previous_;                 // the tiles written in the frame shown now
   DirtyTiles damage_;                   // scratch: the tiles that may change
   std::vector<std::size_t> lengths_;    // scratch: how many runs have each length
+  struct Run {
+    int y = 0, start = 0, end = 0;
+  };
+  static constexpr std::size_t kNotedRuns = 16384;
+  std::vector<Run> runs_;               // scratch: the runs found while they are counted
 };
 
 }  // namespace velta
