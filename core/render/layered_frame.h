@@ -14,7 +14,7 @@
 // with moving snow: 2.7 ms a frame at 1,200 runs, 5.6 ms at 1,900, 14 ms at 3,400, 24 ms at 4,500), and a
 // shape of more than about 32,000 rectangles no longer fits one request to the X server, which ends the
 // process. So each way has a ladder of rules, most faithful first; the first whose runs fit the way's limit
-// is used, and where even the last does not fit, the shortest runs are dropped until the rest do.
+// is used, and where even the last does not fit, the smallest shapes are dropped until the rest do.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,13 +41,15 @@ ProbeReading read_layered_probe(std::uint8_t red, std::uint8_t green, std::uint8
 // premultiplied colours as they are.
 LayeredLook look_from_probe(ProbeReading reading) noexcept;
 
-// How a drawn pixel becomes a shown one: kept when its alpha is above the floor (or, dithered, above the
-// threshold of its place in a 4 x 4 ordered-dither matrix); a kept pixel is passed as drawn, or opaque in
-// its straight colour; every other pixel is transparent.
+// How a drawn pixel becomes a shown one: kept when its alpha is above the floor (the dark floor, when
+// higher, for a pixel whose straight colour is dark) and, dithered, above the threshold of its place in a
+// 4 x 4 ordered-dither matrix; a kept pixel is passed as drawn, or opaque in its straight colour; every
+// other pixel is transparent.
 struct ShapeRule {
   std::uint8_t floor = 0;
   bool dither = false;
   bool straight = false;
+  std::uint8_t dark_floor = 0;
   friend bool operator==(const ShapeRule&, const ShapeRule&) = default;
 };
 
@@ -69,7 +71,7 @@ struct LayeredUpdate {
   PixelBounds changed;     // where the shown pixels changed; empty when they did not
   std::size_t runs = 0;    // runs of visible pixels, summed over the rows, of what is shown now
   std::size_t rule = 0;    // the rule used: its index in the ladder
-  bool trimmed = false;    // even the last rule left too many runs: the shortest ones were dropped
+  bool trimmed = false;    // even the last rule left too many runs: the smallest shapes were dropped
 };
 
 class LayeredFrames {
@@ -91,14 +93,19 @@ class LayeredFrames {
   // Calls fn(y, start, end) for every run of pixels kept by the ladder's rule.
   template <class Fn>
   void for_each_run(ConstPixels drawn, const DirtyTiles& written, std::size_t rule, Fn&& fn) const noexcept;
-  // Makes the shortest runs under the rule transparent until the rest fit the limit; the runs left.
+  // Makes the smallest shapes (runs that touch from row to row) under the rule transparent, whole, until the
+  // rest fit the limit; the runs left. Beyond the runs it can note, it drops the shortest runs instead.
+  std::size_t drop_small_shapes(PixelsRef drawn, const DirtyTiles& written, std::size_t rule) noexcept;
   std::size_t drop_short_runs(PixelsRef drawn, const DirtyTiles& written, std::size_t rule) noexcept;
 
   LayeredLook look_;
   std::span<const ShapeRule> ladder_;
   std::size_t limit_;
   std::size_t last_rule_ = 0;           // the rule of the frame shown now
-  std::uint8_t bars_[kMaxShapeRules][4][DirtyTiles::kSize] = {};  // alpha to pass, per rule, row of 4, pixel
+  bool dark_apart_ = false;             // some rule has a higher floor for dark pixels
+  // The alpha a light and a dark pixel must pass, per rule, row of the dither matrix and place in a tile.
+  std::uint8_t light_bars_[kMaxShapeRules][4][DirtyTiles::kSize] = {};
+  std::uint8_t dark_bars_[kMaxShapeRules][4][DirtyTiles::kSize] = {};
   DirtyTiles previous_;                 // the tiles written in the frame shown now
   DirtyTiles damage_;                   // scratch: the tiles that may change
   std::vector<std::size_t> lengths_;    // scratch: how many runs have each length
@@ -107,6 +114,8 @@ class LayeredFrames {
   };
   static constexpr std::size_t kNotedRuns = 16384;
   std::vector<Run> runs_;               // scratch: the runs found while they are counted
+  std::vector<std::uint32_t> parent_;   // scratch: each run's shape (union-find)
+  std::vector<std::uint32_t> shape_pixels_, shape_runs_, order_;  // scratch: per shape
 };
 
 }  // namespace velta

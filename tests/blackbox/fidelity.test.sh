@@ -113,10 +113,11 @@ for comp in compositor no-compositor; do
   else
     stop_compositor
   fi
-  reference="$work/desktop-$comp.png"
-  grey_desktop "$reference" || continue
   for mode in sobre-tudo area-de-trabalho; do
     for name in neve estrelas carpas; do
+      reference="$work/desktop-$comp-$mode-$name.png"
+      grey_desktop "$reference" || continue
+      oprobe others >"$reference.others"
       read -r -a settings <<<"${scenes[$name]}"
       case_name="$name $mode ($comp)"
       mkdir -p "$work/$comp-$mode-$name"
@@ -130,12 +131,13 @@ for comp in compositor no-compositor; do
       sleep 3
       shot="$artefacts/$name-$mode-$comp.png"
       import -display "$DISPLAY" -window root "$shot"
-      # Other windows (Wine's tray window, once Velta's icon is in it) are left out of both pictures.
+      # Other windows, there now or when the desktop was taken (Wine's tray window, once Velta's icon is in
+      # it), are left out of both pictures.
       masks=()
       while read -r rect; do
         IFS=, read -r l t r b <<<"$rect"
         masks+=(-draw "rectangle $l,$t,$((r - 1)),$((b - 1))")
-      done < <(oprobe others | sed -n 's/.* rect=//p')
+      done < <({ oprobe others; cat "$reference.others"; } | sed -n 's/.* rect=//p' | sort -u)
       compared="$work/$comp-$mode-$name/shot.png" desktop="$work/$comp-$mode-$name/desktop.png"
       convert "$shot" -fill '#808080' "${masks[@]}" "$compared"
       convert "$reference" -fill '#808080' "${masks[@]}" "$desktop"

@@ -13,7 +13,7 @@ cover_pid=
 had_compositor=0
 compositor_running && had_compositor=1
 cleanup() {
-  if [ -n "$cover_pid" ]; then kill "$cover_pid" 2>/dev/null; wait "$cover_pid" 2>/dev/null; fi
+  stop_cover
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
   if [ $had_compositor = 1 ]; then start_compositor; else stop_compositor; fi
   rm -rf "$work"
@@ -55,8 +55,11 @@ start_cover() {
   wait_file "$work/cover.ready" 20 || fail "the cover window did not show"
 }
 
+# The cover ends on WM_CLOSE; ending its wine process alone could leave the window on the screen.
 stop_cover() {
   [ -n "$cover_pid" ] || return 0
+  probe post VeltaProbeCover WM_CLOSE >/dev/null 2>&1
+  probe wait-gone VeltaProbeCover 5000 >/dev/null 2>&1
   kill "$cover_pid" 2>/dev/null
   wait "$cover_pid" 2>/dev/null
   cover_pid=

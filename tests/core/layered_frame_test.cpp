@@ -97,6 +97,12 @@ TEST(LayeredFrame, ShownPixelsFollowTheRule) {
       {grey(20), {0, true, true}, 0, 0, 0xFFFFFFFFu},
       {grey(20), {63, true, true}, 0, 0, 0},                    // the faint parts go before the dither does
       {0u, {0, true, true}, 0, 0, 0},
+      // Dark pixels (a shadow) pass the dark floor, light ones the floor.
+      {make_pixel(0, 0, 0, 100), {63, false, true, 127}, 0, 0, 0},
+      {dark_half, {63, false, true, 127}, 0, 0, make_pixel(20, 20, 20, 255)},
+      {grey(100), {63, false, true, 127}, 0, 0, 0xFFFFFFFFu},
+      {make_pixel(0, 0, 60, 100), {63, false, true, 127}, 0, 0, 0},  // a dark blue
+      {make_pixel(0, 0, 0, 100), {0, true, true, 127}, 0, 0, 0},     // dithered too
   };
   for (const Case& c : cases)
     EXPECT_EQ(shown_pixel(c.drawn, c.rule, c.x, c.y), c.shown)
@@ -186,12 +192,12 @@ TEST(LayeredFrame, ShapeWindowsShowStraightColoursAndNeverDarkRims) {
   EXPECT_EQ(u.runs, runs_of(w.shown));
 }
 
-// A frame of n opaque single pixels, one every other pixel, row after row.
+// A frame of n single pixels apart from each other (every other pixel of every other row), row after row.
 Frame specks(int w, int h, std::size_t n, std::uint8_t alpha) {
   Frame f(w, h);
   std::size_t put = 0;
-  for (int y = 0; y < h && put < n; ++y)
-    for (int x = y & 1; x < w && put < n; x += 2, ++put) f.put(x, y, grey(alpha));
+  for (int y = 0; y < h && put < n; y += 2)
+    for (int x = 0; x < w && put < n; x += 2, ++put) f.put(x, y, grey(alpha));
   return f;
 }
 
@@ -233,7 +239,7 @@ TEST(LayeredFrame, TooManyRunsFallToTheNextRuleThatFits) {
   EXPECT_EQ(w.shown.at(0, 479), grey(250));
 }
 
-TEST(LayeredFrame, ShapesAlwaysFitByDroppingTheShortestRunsFirst) {
+TEST(LayeredFrame, ShapesAlwaysFitByDroppingTheSmallestShapesFirst) {
   const std::size_t limit = shape_run_limit(LayeredLook::Shape);
   // Far more opaque specks than the limit allows, and a few long bars that must survive them.
   Frame f = specks(1200, 400, limit * 20, 255);
@@ -246,12 +252,60 @@ TEST(LayeredFrame, ShapesAlwaysFitByDroppingTheShortestRunsFirst) {
   EXPECT_EQ(u.runs, runs_of(w.shown));
   EXPECT_FALSE(u.changed.empty());
   for (int y = 0; y < 400; y += 40) EXPECT_EQ(w.shown.at(130, y), 0xFFFFFFFFu) << y;
-  // The same holds for a frame where every run is as short as the others: the rest is dropped.
+  // The same holds for a frame where every shape is as small as the others: the rest is dropped.
   Frame even = specks(1200, 400, limit * 3, 255);
   Window w2(1200, 400, LayeredLook::Shape);
   const LayeredUpdate u2 = w2.show(even);
   EXPECT_TRUE(u2.trimmed);
   EXPECT_LE(runs_of(w2.shown), limit);
+
+  // Discs stay whole: the large ones are kept round, the small ones go whole, none is cut.
+  Frame discs(1200, 400);
+  const auto disc = [&](float cx, float cy, float r) {
+    for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; ++y)
+      for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; ++x)
+        if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) < r) discs.put(x, y, grey(255));
+  };
+  // 40 large discs of 24 runs and 160 small ones of 6: more than the limit.
+  const auto radius = [](int i) { return i % 5 == 0 ? 12 : 3; };
+  for (int i = 0; i < 200; ++i) disc(20.0f + float(i % 20) * 58, 20.0f + float(i / 20) * 38, float(radius(i)));
+  Window w3(1200, 400, LayeredLook::Shape);
+  const LayeredUpdate u3 = w3.show(discs);
+  ASSERT_TRUE(u3.trimmed);
+  EXPECT_LE(u3.runs, limit);
+  int whole = 0, gone = 0;
+  for (int i = 0; i < 200; ++i) {
+    const int cx = 20 + (i % 20) * 58, cy = 20 + (i / 20) * 38, r = radius(i);
+    const bool top = w3.shown.at(cx, cy - r + 1) != 0, middle = w3.shown.at(cx, cy) != 0;
+    EXPECT_EQ(top, middle) << i;  // kept whole or gone whole
+    (middle ? whole : gone) += 1;
+    if (r == 12) EXPECT_TRUE(middle) << i;  // the large ones before the small ones
+  }
+  EXPECT_GT(gone, 0);
+  EXPECT_GT(whole, 100);
+  EXPECT_EQ(u3.runs, runs_of(w3.shown));
+}
+
+TEST(LayeredFrame, ShapesDropFaintShadowsAndCountRunsInPartTiles) {
+  // A frame 40 pixels wide (its last tiles partial): light and dark soft pixels side by side.
+  Frame f(40, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (x < 12) f.put(x, y, make_pixel(0, 0, 0, 100));         // a faint shadow
+      else if (x < 24) f.put(x, y, make_pixel(0, 0, 0, 230));    // an opaque dark spot
+      else if (x > 26) f.put(x, y, grey(std::uint8_t(80 + x)));  // a light soft glow, into the partial tile
+    }
+  for (LayeredLook look : {LayeredLook::Shape, LayeredLook::Blended}) {
+    Window w(40, 20, look);
+    const LayeredUpdate u = w.show(f);
+    EXPECT_EQ(u.runs, runs_of(w.shown));
+    if (look == LayeredLook::Shape) {
+      EXPECT_EQ(w.shown.at(5, 5), 0u);
+      EXPECT_EQ(w.shown.at(15, 5), make_pixel(0, 0, 0, 255));
+    } else {
+      EXPECT_EQ(w.shown.at(5, 5), make_pixel(0, 0, 0, 100));
+    }
+  }
 }
 
 TEST(LayeredFrame, MismatchedBuffersChangeNothing) {

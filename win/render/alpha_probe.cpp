@@ -12,6 +12,38 @@ constexpr DWORD kProbeExStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWI
 constexpr int kPollMilliseconds = 5;
 constexpr int kPolls = 60;  // about 300 ms for a compositing manager to draw both pixels
 
+// A 1 x 1 32-bit DIB section selected into a new memory device context; both null on failure.
+struct OnePixel {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ previous = nullptr;
+  std::uint32_t* bits = nullptr;
+
+  explicit OnePixel(HDC compatible) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc = CreateCompatibleDC(compatible);
+    void* memory = nullptr;
+    if (dc) bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    if (bitmap && memory) {
+      previous = SelectObject(dc, bitmap);
+      bits = static_cast<std::uint32_t*>(memory);
+    }
+  }
+  ~OnePixel() {
+    if (previous) SelectObject(dc, previous);
+    if (bitmap) DeleteObject(bitmap);
+    if (dc) DeleteDC(dc);
+  }
+  OnePixel(const OnePixel&) = delete;
+  OnePixel& operator=(const OnePixel&) = delete;
+};
+
 // A 1 x 1 window at the point showing the premultiplied pixel; null when it could not be made.
 HWND show_pixel(POINT at, std::uint32_t pixel) {
   HINSTANCE module = GetModuleHandleW(nullptr);
@@ -23,29 +55,16 @@ HWND show_pixel(POINT at, std::uint32_t pixel) {
   HWND window = CreateWindowExW(kProbeExStyle, kProbeClass, L"", WS_POPUP, at.x, at.y, 1, 1, nullptr, nullptr,
                                 module, nullptr);
   if (!window) return nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = 1;
-  info.bmiHeader.biHeight = -1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC dc = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  OnePixel pixel_dc(nullptr);
   bool shown = false;
-  if (bitmap && bits) {
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    *static_cast<std::uint32_t*>(bits) = pixel;
+  if (pixel_dc.bits) {
+    *pixel_dc.bits = pixel;
     ShowWindow(window, SW_SHOWNOACTIVATE);
     POINT source{0, 0};
     SIZE size{1, 1};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    shown = UpdateLayeredWindow(window, nullptr, &at, &size, dc, &source, 0, &blend, ULW_ALPHA) != 0;
-    SelectObject(dc, previous);
+    shown = UpdateLayeredWindow(window, nullptr, &at, &size, pixel_dc.dc, &source, 0, &blend, ULW_ALPHA) != 0;
   }
-  if (bitmap) DeleteObject(bitmap);
-  if (dc) DeleteDC(dc);
   if (!shown) {
     DestroyWindow(window);
     return nullptr;
@@ -57,29 +76,18 @@ HWND show_pixel(POINT at, std::uint32_t pixel) {
 bool read_screen(POINT at, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) {
   HDC screen = GetDC(nullptr);
   if (!screen) return false;
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = 1;
-  info.bmiHeader.biHeight = -1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
   bool read = false;
-  if (bitmap && bits) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    read = BitBlt(memory, 0, 0, 1, 1, screen, at.x, at.y, SRCCOPY | CAPTUREBLT) != 0;
-    GdiFlush();
-    const std::uint32_t p = *static_cast<const std::uint32_t*>(bits);
-    red = std::uint8_t(p >> 16);
-    green = std::uint8_t(p >> 8);
-    blue = std::uint8_t(p);
-    SelectObject(memory, previous);
+  {
+    OnePixel copy(screen);
+    if (copy.bits) {
+      read = BitBlt(copy.dc, 0, 0, 1, 1, screen, at.x, at.y, SRCCOPY | CAPTUREBLT) != 0;
+      GdiFlush();
+      const std::uint32_t p = *copy.bits;
+      red = std::uint8_t(p >> 16);
+      green = std::uint8_t(p >> 8);
+      blue = std::uint8_t(p);
+    }
   }
-  if (bitmap) DeleteObject(bitmap);
-  if (memory) DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return read;
 }
