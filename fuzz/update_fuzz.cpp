@@ -109,8 +109,10 @@ void check_answer(std::uint16_t status, std::string_view body, std::string_view 
   require(published.has_value(), "a kept answer names its version");
   require(!info->version.empty() && published->find(info->version) != std::string::npos,
           "the version is the published text");
-  require(trim_white_space(info->version) == info->version && info->version[0] != 'v' && info->version[0] != 'V',
-          "the version is trimmed, without a leading v");
+  // Trimmed, every leading "v" or "V" removed, trimmed again: a "v" after white space can stay in front.
+  std::string_view stripped = trim_white_space(*published);
+  while (!stripped.empty() && (stripped.front() == 'v' || stripped.front() == 'V')) stripped.remove_prefix(1);
+  require(info->version == trim_white_space(stripped), "the version is trimmed, without its leading v's");
   require(info->version.size() <= kShownVersionLimit &&
               info->version.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-+") ==
                   std::string::npos,

@@ -54,6 +54,9 @@ class AppHost {
   virtual void start_retry_timer() = 0;
   // Starts (repeating, 1,000 ms) or stops the pause-poll timer (timer 4).
   virtual void set_poll_timer(bool on) = 0;
+  // Starts (repeating, 500 ms) or stops the look at the foreground window where the platform raises no
+  // foreground event.
+  virtual void set_foreground_poll_timer(bool on) {}
 
   // The error pause: the paused tooltip and the balloon saying drawing failed, when the tray icon exists.
   virtual void show_error_pause() = 0;

@@ -17,6 +17,7 @@
 #include "core/app/wallpaper.h"
 #include "core/audio/link.h"
 #include "core/audio/lofi.h"
+#include "core/draw/frame_scene.h"
 #include "core/geometry/desktop_icons.h"
 #include "core/settings/options.h"
 #include "core/sim/mascot.h"
@@ -110,6 +111,8 @@ struct AppState {
 
   // The fairy-light wire editor; its on flag is the editing flag.
   WireEditorState wire_editor;
+  // The rest-mode column's texts, rewritten every frame while rest mode shows.
+  RestTexts rest_texts;
 
   bool on_battery = false;
   bool session_inactive = false;
@@ -119,6 +122,9 @@ struct AppState {
   bool mascot_images_failed = false;  // his sprite sheet could not be loaded: hidden for the run
   bool display_required = false;
   bool preview_active = false;
+  // The platform raises no event when another window comes to the front (Wine): the watcher looks at the
+  // foreground window itself, twice a second, while that matters.
+  bool poll_foreground = false;
 };
 
 }  // namespace velta

@@ -189,7 +189,7 @@ void reload_settings(AppState& app, AppHost& host, EventHost& events, FileSystem
   app.settings_text = std::move(*text);
   report_config_problems(events, loaded.warnings);
   const bool syntax_error = std::any_of(loaded.warnings.begin(), loaded.warnings.end(),
-                                        [](const ConfigWarning& w) { return w.is_syntax_error; });
+                                        [](const ConfigWarning& w) { return w.is_syntax_error || w.is_unreadable; });
   app.settings_invalid = syntax_error;
   if (syntax_error) return;
   apply_settings(app, host, events, loaded.values);
@@ -251,6 +251,8 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
   if (steps & kApplyPauseRules) {
     update_poll_timer(app, host);
     force_pause_rules(app, host, events);
+  } else if (old_values.pause_fullscreen != new_values.pause_fullscreen) {
+    update_poll_timer(app, host);
   }
   if (steps & kApplyEmptyPiles) {
     for (MonitorScene& scene : app.scenes)
@@ -306,6 +308,18 @@ void rebuild_monitor_scenes(AppState& app, AppHost& host, EventHost& events) {
   events.create_layer_windows(app.scenes, wanted_layer(app));
   recreate_all_surfaces(app, host);
   events.refresh_fullscreen();
+}
+
+std::vector<ConfigWarning> adopt_loaded_settings(AppState& app, std::optional<LoadedConfigFile> loaded) {
+  if (!loaded) {
+    app.settings = default_options();
+    return {};
+  }
+  app.settings = loaded->config.values;
+  app.settings_text = std::move(loaded->text);
+  app.settings_invalid = std::any_of(loaded->config.warnings.begin(), loaded->config.warnings.end(),
+                                     [](const ConfigWarning& w) { return w.is_syntax_error || w.is_unreadable; });
+  return std::move(loaded->config.warnings);
 }
 
 void report_config_problems(EventHost& events, std::span<const ConfigWarning> warnings) {

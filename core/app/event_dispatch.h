@@ -8,6 +8,7 @@
 // program: the tray icon, the control window's timers, the overlay windows, other processes, and, until
 // their modules keep their state in AppState, the rest mode, the wallpaper and the guide.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "core/pause/pause_rules.h"
 #include "core/platform/fs.h"
 #include "core/settings/config.h"
+#include "core/settings/config_file.h"
 #include "core/settings/light_wires.h"
 #include "core/sim/scene.h"
 
@@ -115,6 +117,11 @@ void apply_settings(AppState& app, AppHost& host, EventHost& events, const Optio
 // mode shows) with their overlay windows and surfaces, then the full-screen state probed afresh, which
 // reports every monitor that is still covered.
 void rebuild_monitor_scenes(AppState& app, AppHost& host, EventHost& events);
+
+// Takes the settings file as start-up loaded it (load_or_create_config): its values and text, or the
+// defaults when no file could be created. While the file has a syntax error or could not be read, nothing
+// is written into it during this run. Gives the warnings for report_config_problems.
+std::vector<ConfigWarning> adopt_loaded_settings(AppState& app, std::optional<LoadedConfigFile> loaded);
 
 // One balloon (title text 225) with the first three of the reader's warnings; nothing without warnings
 // or without the tray icon.

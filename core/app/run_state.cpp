@@ -1,5 +1,7 @@
 #include "core/app/run_state.h"
 
+#include "core/app/light_editor.h"
+
 namespace velta {
 
 bool animation_active(const AppState& app, bool covered) {
@@ -91,6 +93,8 @@ void recreate_all_surfaces(AppState& app, AppHost& host) {
   for (MonitorScene& scene : app.scenes)
     if (!host.ensure_renderer(scene, realistic)) failed = true;
   if (failed) start_retry_timer(app, host);
+  // New windows are made click-through; rest mode and the wire editor want theirs to take the pointer.
+  update_click_through(app, host);
   app.pacing.surfaces_blank = false;
   refresh_run_state(app, host);
 }
@@ -109,6 +113,13 @@ bool poll_timer_wanted(const AppState& app) {
   return some_rule && !app.session_inactive;
 }
 
-void update_poll_timer(AppState& app, AppHost& host) { host.set_poll_timer(poll_timer_wanted(app)); }
+bool foreground_poll_wanted(const AppState& app) {
+  return app.poll_foreground && app.settings.pause_fullscreen && !app.session_inactive;
+}
+
+void update_poll_timer(AppState& app, AppHost& host) {
+  host.set_poll_timer(poll_timer_wanted(app));
+  if (app.poll_foreground) host.set_foreground_poll_timer(foreground_poll_wanted(app));
+}
 
 }  // namespace velta

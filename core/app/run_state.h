@@ -43,8 +43,8 @@ LayerMode wanted_layer(const AppState& app);
 // layer than the wanted one, or a window that no longer exists.
 void check_surfaces(AppState& app, AppHost& host);
 
-// Makes a renderer for every scene (the retry timer takes over what fails), then recomputes the run
-// state.
+// Makes a renderer for every scene (the retry timer takes over what fails), gives every window the
+// click-through state that rest mode and the wire editor want, then recomputes the run state.
 void recreate_all_surfaces(AppState& app, AppHost& host);
 
 // Empties the scene list for a rebuild: every renderer released, every overlay window destroyed; the
@@ -54,6 +54,11 @@ std::vector<SceneCarryOver> take_down_surfaces(AppState& app, AppHost& host);
 // Whether the pause rules need polling: some rule looks at the foreground program or the idle time, and
 // the session is active.
 bool poll_timer_wanted(const AppState& app);
+// Whether the foreground window is looked at by polling: only where the platform raises no foreground
+// event, while full-screen windows pause the program and the session is active (also while a covering
+// window has stopped the frames, so that uncovering is seen).
+bool foreground_poll_wanted(const AppState& app);
+// Both polls follow the settings and the session.
 void update_poll_timer(AppState& app, AppHost& host);
 
 }  // namespace velta

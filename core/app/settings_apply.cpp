@@ -12,6 +12,7 @@ namespace {
 constexpr TextId kTextSyntaxError = 231;
 constexpr TextId kTextInvalidValue = 232;
 constexpr TextId kTextLine = 233;
+constexpr TextId kTextUnreadable = 234;
 
 }  // namespace
 
@@ -47,7 +48,9 @@ std::string config_problems_text(std::span<const ConfigWarning> warnings, Langua
   for (std::size_t i = 0; i < n; ++i) {
     const ConfigWarning& w = warnings[i];
     std::string message;
-    if (w.is_syntax_error) {
+    if (w.is_unreadable) {
+      message = translate(language, kTextUnreadable);
+    } else if (w.is_syntax_error) {
       message = translate(language, kTextSyntaxError);
     } else if (w.field) {
       message = w.field->section + "." + w.field->key + ": " + std::string(translate(language, kTextInvalidValue));

@@ -3,9 +3,9 @@
 // in order. Dropping the sender closes it; the receiver then drains what is left and sees it closed.
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/audio/message.h"
 
@@ -28,10 +28,27 @@ class AudioReceiver {
 };
 
 namespace detail {
+// First in, first out, and it keeps its room: once it has held n messages, holding n again allocates
+// nothing (the frames send through it every frame).
+class MessageRing {
+ public:
+  MessageRing() : slots_(64) {}
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  void push(const AudioMessage& m);
+  AudioMessage pop();  // not empty
+  void clear() { head_ = count_ = 0; }
+
+ private:
+  std::vector<AudioMessage> slots_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
 struct ChannelState {
   std::mutex mutex;
   std::condition_variable ready;
-  std::deque<AudioMessage> queue;
+  MessageRing queue;
   bool sender_alive = true;
   bool receiver_alive = true;
 };

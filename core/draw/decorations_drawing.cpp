@@ -7,6 +7,7 @@
 #include "core/draw/frame.h"
 #include "core/draw/palettes.h"
 #include "core/util/clamp.h"
+#include "core/util/periodic.h"
 
 namespace velta {
 namespace {
@@ -92,14 +93,14 @@ void draw_bulbs(Painter& p, std::span<const FairyBulb> bulbs, float s) {
 
 // ---- set pieces ----
 
-void draw_puddles(Painter& p, float W, float b, float s, float t, float e) {
+void draw_puddles(Painter& p, float W, float b, float s, double t, float e) {
   constexpr Tint kPool{0.62f, 0.82f, 1.0f, 0.38f};
   constexpr Tint kRipple{0.90f, 0.96f, 1.0f, 0.65f};
   for (int i = 0; i < 4; ++i) {
     const float x = (0.14f + 0.23f * float(i)) * W;
     const float w = float(34 + (7 * i) % 14) * s;
     p.canvas().fill_ellipse({x, b - 0.5f * s}, w, 2.6f * s, p.colour(kPool, e));
-    const float phase = fract(1.4f * t + 0.9f * float(i));
+    const float phase = fract(clock_fraction(t, 1.4) + 0.9f * float(i));
     p.canvas().stroke_ellipse({x, b - 0.8f * s}, w * (0.25f + 0.65f * phase), 2.6f * s * (0.3f + 0.6f * phase),
                               1.1f * s, p.colour(kRipple, (1 - phase) * e));
   }
@@ -132,7 +133,7 @@ struct Place {
   Point operator()(float u, float v) const noexcept { return {x0 + u * k, b - v * k}; }
 };
 
-void draw_tree(Painter& p, float x0, float b, float s, float t) {
+void draw_tree(Painter& p, float x0, float b, float s, double t) {
   const Place at{x0, b, s};
   p.rect(at(-4.2f, 11), at(4.2f, 0), {0.41f, 0.23f, 0.11f, 0.96f});
   p.ellipse(at(0, 1.2f), 11 * s, 2.2f * s, {0.69f, 0.12f, 0.15f, 0.9f});
@@ -183,14 +184,14 @@ void draw_tree(Painter& p, float x0, float b, float s, float t) {
   for (int k = 0; k < 7; ++k) {
     const Bauble& ball = kBaubles[k];
     const Point c = at(ball.dx, -ball.dy);
-    const float glow = (0.55f + 0.45f * std::sin(1.15f * float(k) + 2.7f * t)) * 0.28f;
+    const float glow = (0.55f + 0.45f * std::sin(1.15f * float(k) + clock_angle(t, 2.7))) * 0.28f;
     p.circle(c, 4.6f * s, p.colour(ball.colour, glow));
     p.circle(c, 2.3f * s, p.colour(ball.colour, 0.96f));
     p.circle({c.x - 0.6f * s, c.y - 0.6f * s}, 0.7f * s, Tint{1, 1, 1, 0.85f});
   }
 
   const Point star = at(0, 64.5f);
-  p.circle(star, 9.5f * s, p.colour({1.0f, 0.88f, 0.43f, 1}, (0.75f + 0.25f * std::sin(3.1f * t)) * 0.28f));
+  p.circle(star, 9.5f * s, p.colour({1.0f, 0.88f, 0.43f, 1}, (0.75f + 0.25f * std::sin(clock_angle(t, 3.1))) * 0.28f));
   Point points[10];
   for (int i = 0; i < 10; ++i) {
     const float angle = -kPi / 2 + 2 * kPi * float(i) / 10;
@@ -225,9 +226,9 @@ void draw_candy_canes_with_holly(Painter& p, float x0, float b, float s) {
   }
 }
 
-void draw_nutcracker(Painter& p, float x0, float b, float s, float t) {
+void draw_nutcracker(Painter& p, float x0, float b, float s, double t) {
   const Place at{x0, b, s};
-  const float j = 1.6f * std::pow(std::max(std::sin(1.8f * t), 0.0f), 6.0f);  // the jaw, in units
+  const float j = 1.6f * std::pow(std::max(std::sin(clock_angle(t, 1.8)), 0.0f), 6.0f);  // the jaw, in units
   constexpr Tint kGold{0.96f, 0.80f, 0.27f, 0.96f};
   constexpr Tint kBlack{0.10f, 0.11f, 0.14f, 0.97f};
   constexpr Tint kSkin{0.96f, 0.80f, 0.68f, 0.98f};
@@ -268,7 +269,7 @@ void draw_nutcracker(Painter& p, float x0, float b, float s, float t) {
   p.circle(at(0, 56.8f), 2 * s, Tint{0.97f, 0.96f, 0.91f, 0.95f});
 }
 
-void draw_train(Painter& p, float x0, float b, float d, float scale, float clock) {
+void draw_train(Painter& p, float x0, float b, float d, float scale, double clock) {
   const float u = std::max(scale, 0.5f);
   // h forwards along the direction of travel, v up from the baseline, in units of u.
   const auto at = [&](float h, float v) { return Point{x0 + h * d * u, b - v * u}; };
@@ -295,8 +296,8 @@ void draw_train(Painter& p, float x0, float b, float d, float scale, float clock
 
   // Smoke puffs rise, grow and drift backwards, fading in over the first quarter of their life.
   for (int i = 0; i < 5; ++i) {
-    const float q = fract(0.2f * float(i) + 1.15f * clock);
-    const Point puff{x0 + 14.5f * d * u - 22 * d * u * q + 2.5f * u * std::sin(2.2f * clock + float(i)),
+    const float q = fract(0.2f * float(i) + clock_fraction(clock, 1.15));
+    const Point puff{x0 + 14.5f * d * u - 22 * d * u * q + 2.5f * u * std::sin(clock_angle(clock, 2.2) + float(i)),
                      b - 28.5f * u - 26 * u * q};
     p.circle(puff, (5.2f * q + 2.3f) * u, p.colour({0.93f, 0.95f, 0.98f, 0.62f}, (1 - q) * std::min(4.2f * q, 1.0f)));
   }
@@ -322,14 +323,14 @@ void draw_train(Painter& p, float x0, float b, float d, float scale, float clock
     p.circle(at(w.h, w.r), (w.r - 1.1f) * u, kRed);
     p.circle(at(w.h, w.r), 1.3f * u, kGold);
   }
-  const float a = 5 * clock * d;
+  const float a = clock_angle(clock, 5) * d;
   const float rx = 1.9f * u * std::cos(a), ry = b - 4.4f * u + 1.9f * u * std::sin(a);
   p.line({x0 - 13.5f * d * u + rx, ry}, {x0 - 2 * d * u + rx, ry}, 1.6f * u, {0.86f, 0.89f, 0.93f, 0.95f});
 }
 
-void draw_snowman(Painter& p, float x0, float b, float s, float size, float t, SnowPalette palette) {
+void draw_snowman(Painter& p, float x0, float b, float s, float size, double t, SnowPalette palette) {
   const float k = s * (0.8f + 0.25f * size);
-  const float w = 0.8f * k * std::sin(1.3f * t);
+  const float w = 0.8f * k * std::sin(clock_angle(t, 1.3));
   const Rgb body = snow_body(palette);
   const Rgb light = snow_highlight(palette);
   const Tint kBody{body.r, body.g, body.b, 0.96f};
@@ -356,7 +357,8 @@ void draw_snowman(Painter& p, float x0, float b, float s, float size, float t, S
 }
 
 void draw_set_pieces(Painter& p, const DecorationsFrame& f, float W, SnowPalette palette) {
-  const float s = f.scale, b = f.baseline, t = f.time;
+  const float s = f.scale, b = f.baseline;
+  const double t = f.time;
   if (W > 100 && f.water_strength > 0.05f) draw_puddles(p, W, b, s, t, f.water_strength);
   if (W > 160 && f.leaf_strength > 0.05f) draw_pumpkin_and_toadstool(p, W, b, s, f.leaf_strength);
   if (f.snow_extras != kSnowExtrasOff) {

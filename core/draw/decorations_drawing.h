@@ -35,11 +35,11 @@ struct DecorationsFrame {
   float train_x = 0;  // the locomotive's front reference
   float train_direction = 1;
   float train_scale = 1;  // its unit is max(this, 0.5)
-  float train_clock = 0;  // the decorations clock
+  double train_clock = 0;  // the decorations clock
   float leaf_strength = 0;   // pumpkin and toadstool, 0..1
   float water_strength = 0;  // glowing puddles, 0..1
   float baseline = 0;        // y where the set pieces stand: the taskbar top
-  float time = 0;            // the decorations clock, seconds
+  double time = 0;           // the decorations clock, seconds
   float scale = 1;
   std::uint8_t garland = kGarlandNone;  // 0 winter, 1 autumn, 2 none
 };

@@ -6,6 +6,7 @@
 
 #include "core/draw/palettes.h"
 #include "core/util/clamp.h"
+#include "core/util/periodic.h"
 
 namespace velta {
 namespace {
@@ -149,7 +150,7 @@ void draw_leaf_ledge(Canvas& canvas, const LedgePile& l, float n_scale, bool rea
     const std::uint32_t h = (g ^ l.seed) * 0x85EBCA77u;
     const Colour c = accumulation_colours(kPileLeaves, h, settings).fill;
     const float sway =
-        realistic && count % 3 == 0 ? std::sin(static_cast<float>(count) + l.time * 2.2f) * 0.7f * n_scale : 0.0f;
+        realistic && count % 3 == 0 ? std::sin(static_cast<float>(count) + clock_angle(l.time, 2.2)) * 0.7f * n_scale : 0.0f;
     const float angle = (bits(h, 20, 15) - 0.5f) * 1.3f;
     const float r = std::max(l.height * (static_cast<float>((h >> 16) & 7) * 0.05f + 0.56f), 2.6f);
     const float cy = l.y - 0.55f * 0.54f * r - 0.35f * l.height * bits(h, 12, 15) + 0.2f * sway;
@@ -198,7 +199,7 @@ void draw_snow_ledge(Canvas& canvas, const LedgePile& l, float n_scale, bool rea
   }
   if (realistic && d > 48) {
     const float p = static_cast<float>(l.seed % 997) * 0.13f;
-    const float v = std::sin(l.time * 2.4f + p);
+    const float v = std::sin(clock_angle(l.time, 2.4) + p);
     if (v > 0.65f) {
       const float f = 0.37f * p - std::floor(0.37f * p);
       canvas.fill_ellipse({l.x0 + d * std::min(std::max(f, 0.15f), 0.85f), l.y - 0.72f * l.height}, 2 * n_scale,

@@ -95,9 +95,110 @@ constexpr std::string_view kNote = "♪ ";
 constexpr std::string_view kLofi = "Lo-fi";
 constexpr std::string_view kDot = " · ";
 
-std::string two_digits(int v) {
-  const char text[3] = {char('0' + v / 10), char('0' + v % 10), 0};
-  return text;
+void append_two_digits(std::string& out, int v) {
+  out.push_back(char('0' + v / 10));
+  out.push_back(char('0' + v % 10));
+}
+
+// A number of one or two digits (a day or a month), without a leading zero.
+void append_number(std::string& out, int v) {
+  if (v >= 10) out.push_back(char('0' + v / 10));
+  out.push_back(char('0' + v % 10));
+}
+
+void write_clock(std::string& out, int hour, int minute) {
+  out.clear();
+  append_two_digits(out, std::clamp(hour, 0, 23));
+  out.push_back(':');
+  append_two_digits(out, std::clamp(minute, 0, 59));
+}
+
+void write_seconds(std::string& out, int second) {
+  out.clear();
+  out.push_back(':');
+  append_two_digits(out, std::clamp(second, 0, 59));
+}
+
+void write_date(std::string& out, Language language, int weekday, int day, int month) {
+  const DateWords& words = kDateWords[language_index(language)];
+  const std::string_view w = words.weekdays[std::size_t(std::clamp(weekday, 0, 6))];
+  const int d = std::clamp(day, 1, 31);
+  const int m = std::clamp(month, 1, 12);
+  const std::string_view name = words.months[std::size_t(m - 1)];
+  out.clear();
+  switch (words.form) {
+    case DateForm::WeekdayCommaDayDeMonth:
+      out.append(w).append(", ");
+      append_number(out, d);
+      out.append(" de ").append(name);
+      break;
+    case DateForm::WeekdayCommaMonthDay:
+      out.append(w).append(", ").append(name).append(" ");
+      append_number(out, d);
+      break;
+    case DateForm::NumericJa:
+      append_number(out, m);
+      out.append("月");
+      append_number(out, d);
+      out.append("日 (").append(w).append(")");
+      break;
+    case DateForm::WeekdayCommaDayDotMonth:
+      out.append(w).append(", ");
+      append_number(out, d);
+      out.append(". ").append(name);
+      break;
+    case DateForm::WeekdayDayMonth:
+      out.append(w).append(" ");
+      append_number(out, d);
+      out.append(" ").append(name);
+      break;
+    case DateForm::NumericKo:
+      append_number(out, m);
+      out.append("월 ");
+      append_number(out, d);
+      out.append("일 (").append(w).append(")");
+      break;
+    case DateForm::NumericZh:
+      append_number(out, m);
+      out.append("月");
+      append_number(out, d);
+      out.append("日 ").append(w);
+      break;
+    case DateForm::WeekdayCommaDayMonth:
+      out.append(w).append(", ");
+      append_number(out, d);
+      out.append(" ").append(name);
+      break;
+    case DateForm::DayMonthWeekday:
+      append_number(out, d);
+      out.append(" ").append(name).append(" ").append(w);
+      break;
+  }
+}
+
+void write_now_playing(std::string& out, const OptionValues& settings, Language language) {
+  out.clear();
+  if (!settings.sound_on) return;
+  const auto track = [&] {
+    const auto index = std::min<unsigned>(unsigned(settings.lofi_track), 3);
+    return translate(language, TextId(kTextFirstTrack + index));
+  };
+  switch (settings.sound_mode) {
+    case SoundMode::Weather:
+    case SoundMode::Rain:
+    case SoundMode::Snow:
+      out.append(kNote).append(translate(language, TextId(kTextSoundByWeather + unsigned(settings.sound_mode))));
+      break;
+    case SoundMode::Lofi: out.append(kNote).append(kLofi).append(kDot).append(track()); break;
+    case SoundMode::RainLofi:
+    case SoundMode::SnowLofi:
+      out.append(kNote)
+          .append(translate(language, TextId(kTextRainLofi + unsigned(settings.sound_mode) - unsigned(SoundMode::RainLofi))))
+          .append(kDot)
+          .append(track());
+      break;
+    default: break;
+  }
 }
 
 // Colours of the column; the alpha is multiplied by the text opacity.
@@ -149,55 +250,26 @@ float code_point_count(std::string_view utf8) {
 }  // namespace
 
 std::string clock_text(int hour, int minute) {
-  return two_digits(std::clamp(hour, 0, 23)) + ":" + two_digits(std::clamp(minute, 0, 59));
+  std::string out;
+  write_clock(out, hour, minute);
+  return out;
 }
 
-std::string seconds_text(int second) { return ":" + two_digits(std::clamp(second, 0, 59)); }
+std::string seconds_text(int second) {
+  std::string out;
+  write_seconds(out, second);
+  return out;
+}
 
 std::string date_text(Language language, int weekday, int day, int month) {
-  const DateWords& words = kDateWords[language_index(language)];
-  const std::string_view w = words.weekdays[std::size_t(std::clamp(weekday, 0, 6))];
-  const std::string d = std::to_string(std::clamp(day, 1, 31));
-  const int m = std::clamp(month, 1, 12);
-  const std::string_view name = words.months[std::size_t(m - 1)];
-  const std::string mn = std::to_string(m);
   std::string out;
-  switch (words.form) {
-    case DateForm::WeekdayCommaDayDeMonth: out.append(w).append(", ").append(d).append(" de ").append(name); break;
-    case DateForm::WeekdayCommaMonthDay: out.append(w).append(", ").append(name).append(" ").append(d); break;
-    case DateForm::NumericJa: out.append(mn).append("月").append(d).append("日 (").append(w).append(")"); break;
-    case DateForm::WeekdayCommaDayDotMonth: out.append(w).append(", ").append(d).append(". ").append(name); break;
-    case DateForm::WeekdayDayMonth: out.append(w).append(" ").append(d).append(" ").append(name); break;
-    case DateForm::NumericKo: out.append(mn).append("월 ").append(d).append("일 (").append(w).append(")"); break;
-    case DateForm::NumericZh: out.append(mn).append("月").append(d).append("日 ").append(w); break;
-    case DateForm::WeekdayCommaDayMonth: out.append(w).append(", ").append(d).append(" ").append(name); break;
-    case DateForm::DayMonthWeekday: out.append(d).append(" ").append(name).append(" ").append(w); break;
-  }
+  write_date(out, language, weekday, day, month);
   return out;
 }
 
 std::string now_playing_text(const OptionValues& settings, Language language) {
-  if (!settings.sound_on) return {};
-  const auto track = [&] {
-    const auto index = std::min<unsigned>(unsigned(settings.lofi_track), 3);
-    return translate(language, TextId(kTextFirstTrack + index));
-  };
-  std::string out(kNote);
-  switch (settings.sound_mode) {
-    case SoundMode::Weather:
-    case SoundMode::Rain:
-    case SoundMode::Snow:
-      out.append(translate(language, TextId(kTextSoundByWeather + unsigned(settings.sound_mode))));
-      break;
-    case SoundMode::Lofi: out.append(kLofi).append(kDot).append(track()); break;
-    case SoundMode::RainLofi:
-    case SoundMode::SnowLofi:
-      out.append(translate(language, TextId(kTextRainLofi + unsigned(settings.sound_mode) - unsigned(SoundMode::RainLofi))))
-          .append(kDot)
-          .append(track());
-      break;
-    default: return {};
-  }
+  std::string out;
+  write_now_playing(out, settings, language);
   return out;
 }
 
@@ -205,13 +277,17 @@ std::string_view rest_hint_text(Language language, bool lock) {
   return translate(language, lock ? kTextHintUnlock : kTextHintReturn);
 }
 
+void update_rest_texts(RestTexts& t, const OptionValues& settings, const LocalTime& now, Language language, bool lock) {
+  write_clock(t.clock, now.hour, now.minute);
+  write_seconds(t.seconds, now.second);
+  write_date(t.date, language, now.weekday, now.day, now.month);
+  write_now_playing(t.pill, settings, language);
+  t.hint.assign(rest_hint_text(language, lock));
+}
+
 RestTexts build_rest_texts(const OptionValues& settings, const LocalTime& now, Language language, bool lock) {
   RestTexts t;
-  t.clock = clock_text(now.hour, now.minute);
-  t.seconds = seconds_text(now.second);
-  t.date = date_text(language, now.weekday, now.day, now.month);
-  t.pill = now_playing_text(settings, language);
-  t.hint = std::string(rest_hint_text(language, lock));
+  update_rest_texts(t, settings, now, language, lock);
   return t;
 }
 

@@ -40,6 +40,9 @@ std::string_view rest_hint_text(Language language, bool lock);
 
 // Every text of the column for this moment.
 RestTexts build_rest_texts(const OptionValues& settings, const LocalTime& now, Language language, bool lock);
+// The same, written into texts kept from frame to frame: no allocation once their room suffices.
+void update_rest_texts(RestTexts& texts, const OptionValues& settings, const LocalTime& now, Language language,
+                       bool lock);
 
 // The column's unit: the surface height over 820, kept to 0.5..2.
 float rest_text_scale(float surface_height) noexcept;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/util/result.h"
 
@@ -31,6 +32,14 @@ class FileSystem {
   virtual void sleep_ms(std::uint32_t ms) = 0;
   // True when the error says the target already exists (exclusive create).
   virtual bool already_exists(const SysError& e) const = 0;
+  // The names of the entries of a folder (without "." and ".."); an empty path is the current folder.
+  virtual Result<std::vector<std::string>> list_folder(const std::string& path) {
+    return SysError{0, "list folder"};
+  }
+  // Whole seconds since the file was last written, by the system clock (0 for a time in the future).
+  virtual Result<std::uint64_t> seconds_since_modified(const std::string& path) {
+    return SysError{0, "modified time"};
+  }
 };
 
 // The process's real file system.

@@ -33,6 +33,10 @@ ZPlace repair_place(std::intptr_t mark, bool attached) {
   return attached ? ZPlace::Top : ZPlace::Bottom;
 }
 
+MissingDesktopHost missing_desktop_host(bool system_has_desktop_host) {
+  return system_has_desktop_host ? MissingDesktopHost::Fail : MissingDesktopHost::StandIn;
+}
+
 bool is_desktop_window_class(std::u16string_view class_name) {
   return class_name == u"Progman" || class_name == u"WorkerW";
 }

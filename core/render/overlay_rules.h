@@ -55,6 +55,13 @@ enum class ZPlace : std::uint8_t { Top, Topmost, Bottom };
 // bottom; every other window goes back to the topmost band.
 ZPlace repair_place(std::intptr_t mark, bool attached);
 
+// What a desktop-layer window does when no desktop host was found. Where the system never has one (no
+// Explorer, as under Wine) it stands in as a top-level window at the bottom of the z-order. Elsewhere the
+// host is only missing for a moment (Explorer restarting): the window is not made, and the surface check
+// tries again.
+enum class MissingDesktopHost : std::uint8_t { StandIn, Fail };
+MissingDesktopHost missing_desktop_host(bool system_has_desktop_host);
+
 // Whether a window of this class coming to the foreground means the user clicked the desktop, which lifts
 // the desktop host over the overlays: "Progman" or "WorkerW", compared exactly.
 bool is_desktop_window_class(std::u16string_view class_name);

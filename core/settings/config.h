@@ -89,6 +89,9 @@ struct ConfigWarning {
   std::string message;                // Portuguese
   std::optional<Field> field;
   bool is_syntax_error = false;
+  // The file exists (or cannot even be queried) but could not be read: the defaults stand in for it, and
+  // nothing may be written over it.
+  bool is_unreadable = false;
 
   bool operator==(const ConfigWarning&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "core/settings/config_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -14,6 +15,9 @@ constexpr int kMoveTries = 5;
 constexpr std::uint32_t kMoveRetryMs = 50;
 // Unique temporary names tried when "<target>.tmp" is taken before giving up.
 constexpr int kUniqueNameTries = 64;
+// A temporary file this old was left by a writer that crashed between writing and moving; a writer that
+// is busy now has touched its own within the last few milliseconds.
+constexpr std::uint64_t kStaleTemporarySeconds = 10 * 60;
 
 std::atomic<const std::string*> g_override{nullptr};
 
@@ -44,6 +48,37 @@ Result<std::string> write_temporary(const std::string& target, std::string_view 
   // partial file behind.
   if (!fs.already_exists(s.error())) (void)fs.remove_file(temp);
   return s.error();
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a name in the target's folder is one of the writer's temporary names for that target:
+// "<target>.tmp" or "<target>.<process>.<counter>.tmp".
+bool is_temporary_of(std::string_view target_name, std::string_view name) {
+  if (!name.starts_with(target_name) || !name.ends_with(kTempSuffix)) return false;
+  name.remove_prefix(target_name.size());
+  if (name == kTempSuffix) return true;
+  name.remove_suffix(kTempSuffix.size());
+  if (!name.starts_with('.')) return false;
+  name.remove_prefix(1);
+  const std::size_t dot = name.find('.');
+  return dot != std::string_view::npos && all_digits(name.substr(0, dot)) && all_digits(name.substr(dot + 1));
+}
+
+// Removes the target's temporary files that crashed writers left behind; errors are ignored.
+void remove_stale_temporaries(const std::string& target, FileSystem& fs) {
+  const std::string folder = parent_path(target);
+  const std::string target_name = file_name(target);
+  Result<std::vector<std::string>> names = fs.list_folder(folder);
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (!is_temporary_of(target_name, name)) continue;
+    const std::string path = path_join(folder, name);
+    const Result<std::uint64_t> age = fs.seconds_since_modified(path);
+    if (age && *age > kStaleTemporarySeconds) (void)fs.remove_file(path);
+  }
 }
 
 }  // namespace
@@ -88,7 +123,10 @@ Status write_atomic(const std::string& target, std::string_view bytes, FileSyste
   Status moved;
   for (int attempt = 1;; ++attempt) {
     moved = fs.replace_file(*temp, target);
-    if (moved) return moved;
+    if (moved) {
+      remove_stale_temporaries(target, fs);
+      return moved;
+    }
     if (attempt == kMoveTries) break;
     fs.sleep_ms(kMoveRetryMs);
   }
@@ -181,15 +219,29 @@ std::string config_toml_text(const OptionValues& values) {
   return out;
 }
 
+namespace {
+
+// The loader's answer for a settings file that exists but cannot be read.
+LoadedConfigFile unreadable_config_file() {
+  LoadedConfigFile out{{default_options(), {}}, {}};
+  ConfigWarning w;
+  w.message = std::string(kUnreadableMessage);
+  w.is_unreadable = true;
+  out.config.warnings.push_back(std::move(w));
+  return out;
+}
+
+}  // namespace
+
 std::optional<LoadedConfigFile> load_or_create_config_at(const std::string& path, FileSystem& fs) {
-  // Only a file that certainly does not exist is created: a file that merely cannot be queried now may
-  // hold the user's settings.
+  // Only a file that certainly does not exist is created: a file that merely cannot be queried or read
+  // now may hold the user's settings.
   Result<PathKind> kind = fs.stat(path);
-  if (!kind) return std::nullopt;
+  if (!kind) return unreadable_config_file();
   if (*kind == PathKind::Missing && !write_atomic(path, config_toml_text(default_options()), fs))
     return std::nullopt;
   std::optional<std::string> text = read_config_text_at(path, fs);
-  if (!text) return std::nullopt;
+  if (!text) return unreadable_config_file();
   LoadedConfig config = load_config(*text);
   return LoadedConfigFile{std::move(config), std::move(*text)};
 }

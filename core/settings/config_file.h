@@ -33,6 +33,8 @@ std::string settings_file(std::string_view name);
 
 // Replaces the file at target with bytes so that a reader sees the old or the new content whole: the
 // bytes go to a temporary file beside it, which is then moved over the target (5 tries, 50 ms apart).
+// After a successful move, temporary files of the target that a crash left behind (untouched for more
+// than 10 minutes) are removed.
 Status write_atomic(const std::string& target, std::string_view bytes, FileSystem& fs = real_fs());
 
 // Bytes as UTF-8 text, every ill-formed sequence replaced by U+FFFD.
@@ -45,13 +47,17 @@ std::optional<std::string> read_config_text_at(const std::string& path, FileSyst
 // The fresh text of a settings file holding the record.
 std::string config_toml_text(const OptionValues& values);
 
+// The message of the warning for a settings file that could not be read.
+inline constexpr std::string_view kUnreadableMessage = "não foi possível ler o arquivo";
+
 struct LoadedConfigFile {
   LoadedConfig config;
   std::string text;  // the text that was read
 };
 
 // Reads the settings file, first writing the defaults' fresh text when no file exists there. Absent when
-// the file could not be created, queried or read; an existing file is never rewritten.
+// no file existed and none could be created. A file that cannot be queried or read gives the defaults, an
+// empty text and the one warning is_unreadable; an existing file is never rewritten.
 std::optional<LoadedConfigFile> load_or_create_config(FileSystem& fs = real_fs());
 std::optional<LoadedConfigFile> load_or_create_config_at(const std::string& path, FileSystem& fs = real_fs());
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/sim/population.h"
+#include "core/util/periodic.h"
 
 namespace velta {
 namespace {
@@ -19,6 +20,10 @@ constexpr std::array<std::uint8_t, 6> kKinds = {0, 1, 4, 2, 3, 5};
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 float wrap_turn(float a) { return std::fmod(a, kTwoPi); }
+// A blossom's phase drops whole turns past this: a whole number of turns of what is read from it, the
+// petals' turn (a quarter of the phase) and the sideways sway (1.3 times it), so neither jumps. A blossom
+// withers long before it gets there.
+constexpr float kBlossomPhaseWrap = 40 * kPi;
 
 std::size_t dust_cap(const ButterflyScene& s) { return s.reduced ? kMaxDustMotesReduced : kMaxDustMotes; }
 std::size_t blossom_cap(const ButterflyScene& s) { return s.reduced ? kMaxBlossomsReduced : kMaxBlossoms; }
@@ -85,7 +90,7 @@ void step_blossoms(ButterflyScene& sc, float dt) {
   const float lift = 2 * s;
   for (Blossom& bl : sc.blossoms) {
     bl.life -= dt;
-    bl.phase = wrap_turn(bl.phase + 2.4f * dt);
+    bl.phase = std::fmod(bl.phase + 2.4f * dt, kBlossomPhaseWrap);
     if (bl.landed) {
       if (bl.on_perch && bl.perch_surface == kGroundPerch) {
         bl.y = sc.ground - lift;
@@ -158,7 +163,7 @@ void step_perched(ButterflyScene& sc, Butterfly& b, float dt) {
     b.y = p->top;
   }
   if (is_hovering_kind(b.kind)) {
-    b.wing_open = 0.92f + 0.08f * std::sin(3 * sc.clock + float(b.id));
+    b.wing_open = 0.92f + 0.08f * std::sin(clock_angle(sc.clock, 3) + float(b.id));
   } else {
     b.wing_phase = wrap_turn(b.wing_phase + 2.1f * dt);
     b.wing_open = 0.25f + 0.72f * (0.5f + 0.5f * std::sin(b.wing_phase));
@@ -201,7 +206,7 @@ void step_flying(ButterflyScene& sc, Butterfly& b, float dt, float hover_damping
     best_d = d;
   }
   if (best) {
-    b.target_x = best->x + 12 * s * std::cos(2.2f * sc.clock + 1.7f * id);
+    b.target_x = best->x + 12 * s * std::cos(clock_angle(sc.clock, 2.2) + 1.7f * id);
     b.target_y = std::max(best->y - 8 * s, 20.0f);
     b.has_perch = 0;
     if (best_d < 22 * s && b.trail_timer <= 0) {
@@ -230,8 +235,8 @@ void step_flying(ButterflyScene& sc, Butterfly& b, float dt, float hover_damping
     b.hover_time -= dt;
     b.vx *= hover_damping;
     b.vy *= hover_damping;
-    b.x += dt * 4 * s * std::cos(14 * sc.clock + id);
-    b.y += dt * 3 * s * std::sin(11 * sc.clock + id);
+    b.x += dt * 4 * s * std::cos(clock_angle(sc.clock, 14) + id);
+    b.y += dt * 3 * s * std::sin(clock_angle(sc.clock, 11) + id);
   } else {
     // 5. Steering to the target.
     const float dx = b.target_x - b.x, dy = b.target_y - b.y;
@@ -244,11 +249,11 @@ void step_flying(ButterflyScene& sc, Butterfly& b, float dt, float hover_damping
     } else {
       speed = clampf(1.25f * d, 48 * s, 122 * s);
       response = 2.8f;
-      lift = -26 * s * std::sin(b.wing_phase) + 6 * s * std::sin(2.9f * sc.clock + 1.4f * id);
+      lift = -26 * s * std::sin(b.wing_phase) + 6 * s * std::sin(clock_angle(sc.clock, 2.9) + 1.4f * id);
     }
     b.vx += response * dt * (speed * dx / d - b.vx);
     b.vy += response * dt * (lift + speed * dy / d - b.vy);
-    if (!hovering) b.vx += dt * 18 * s * std::cos(2.5f * sc.clock + id);
+    if (!hovering) b.vx += dt * 18 * s * std::cos(clock_angle(sc.clock, 2.5) + id);
     b.x = clampf(b.x + b.vx * dt, 14, std::max(sc.width - 14, 20.0f));
     b.y = clampf(b.y + b.vy * dt, 18, std::max(sc.ground - 2, 24.0f));
     if (std::fabs(b.vx) > 6) b.facing_right = b.vx > 0;

@@ -106,7 +106,7 @@ struct ButterflyScene {
   float ground = 0;
   float scale = 1;  // 0.5..4
   std::uint32_t next_id = 0;
-  float clock = 0;
+  double clock = 0;  // seconds of scene time (core/util/periodic.h)
   float mascot_cooldown = 0;
   float alarm_cooldown = 0;
   float visit_cooldown = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/util/periodic.h"
+
 namespace velta {
 namespace {
 
@@ -23,8 +25,8 @@ constexpr WirePoint kDefaultStrand[] = {{0.03f, 0.03f}, {0.5f, 0.05f}, {0.97f, 0
 // A wire run is cut into at most this many pieces, so that an absurd monitor size cannot exhaust memory.
 constexpr float kMaxPieces = 100'000;
 
-// A firefly's phase drops whole turns past this, so that it keeps taking small steps; only the
-// drift terms, which are velocities, jump a little when it does.
+// A firefly's phase drops whole turns past this, so that it keeps taking small steps: a whole number of
+// turns of the phase and of each drift term (0.73, 0.31 and 0.57 of it), so nothing jumps when it does.
 constexpr float kFireflyPhaseWrap = 2000 * kPi;
 
 bool is_rain(WeatherKind w) {
@@ -40,7 +42,7 @@ std::uint32_t piece_count(float length, float piece) {
 
 void add_bulb(DecorationState& d, FairyLights mode, std::size_t index, float x, float y) {
   const BulbColour c = mode == FairyLights::Colorful ? kColourful[index % 5] : kWarmWhite;
-  const float wave = 0.5f + 0.5f * std::sin(2.1f * d.clock + 0.85f * static_cast<float>(index));
+  const float wave = 0.5f + 0.5f * std::sin(clock_angle(d.clock, 2.1) + 0.85f * static_cast<float>(index));
   d.bulbs.push_back({c.r, c.g, c.b, 1.0f, x, y, 0.42f + 0.58f * std::pow(std::max(wave, 0.0f), 1.4f)});
 }
 
@@ -377,7 +379,6 @@ void step_decorations(DecorationState& d, const DecorationStepInput& in) {
   const OptionValues& o = *in.settings;
   const float dt = in.dt > 0 ? std::min(in.dt, 0.1f) : 0.0f;  // NaN gives 0
   d.clock += dt;
-  if (d.clock >= kDecorationClockWrap) d.clock -= kDecorationClockWrap;
 
   // While the editor runs here the lights show on the strands being edited, whatever the settings say.
   FairyLights mode = o.fairy_lights;

@@ -21,8 +21,6 @@ namespace velta {
 inline constexpr std::size_t kMaxFireflies = 24;
 inline constexpr std::size_t kMaxGlassDrops = 8;
 inline constexpr std::size_t kMaxGlassDropsInStorm = 14;
-// The decorations clock wraps so that it keeps taking frame-sized steps however long the program runs.
-inline constexpr float kDecorationClockWrap = 3600;
 
 struct FairyBulb {
   float r = 0;
@@ -91,7 +89,7 @@ struct PileSetPiece {
   bool walker_shown = false;
   float leaf_amount = 0;   // 0..1
   float water_amount = 0;  // 0..1
-  float clock = 0;
+  double clock = 0;  // the decorations clock
   float scale = 1;
 };
 
@@ -109,7 +107,7 @@ struct DecorationState {
   std::vector<GlassDrop> glass_drops;  // at most 8, 14 in a storm
   Rng rng;
   PileSetPiece set_piece;  // recomputed every frame
-  float clock = 0;         // seconds, wrapping at kDecorationClockWrap
+  double clock = 0;        // seconds since the scene began (core/util/periodic.h)
   float width = 0;
   float height = 0;
   float scale = 1;

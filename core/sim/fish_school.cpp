@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/util/periodic.h"
+
 namespace velta {
 namespace {
 
@@ -16,7 +18,6 @@ constexpr std::size_t kMaxRings = 14, kMaxRingsReduced = 6;
 constexpr std::size_t kMaxBubbles = 28, kMaxBubblesReduced = 10;
 constexpr std::size_t kMaxSparkles = 42, kMaxSparklesReduced = 16;
 
-constexpr float kClockWrap = 3600;
 constexpr float kLureTime = 0.35f;
 constexpr float kSweepSpeed = 340;     // x scale, px/s
 constexpr float kFastWindow = 380;     // x scale, px/s
@@ -143,6 +144,13 @@ void add_school_bubble(FishSchool& f, float x, float y) {
   f.bubbles.push_back(b);
 }
 
+SchoolPoint fish_layer_home(const FishSchool& f, std::uint8_t layer) {
+  const float W = f.width, h_home = std::max(f.ground - 34 * f.scale, 48.0f);
+  const float g = 2.09f * float(layer);
+  return {0.5f * W + std::sin(g + clock_angle(f.clock, 0.34)) * 0.32f * W,
+          0.52f * h_home + std::cos(clock_angle(f.clock, 0.52) + 1.3f * g) * 0.28f * h_home};
+}
+
 FishSounds step_fish_school(FishSchool& f, float dt, std::span<const WindowRect> windows) {
   FishSounds out;
   if (dt > 0 && std::isfinite(dt) && f.width >= kMinSchoolSurface && f.height >= kMinSchoolSurface) {
@@ -150,7 +158,7 @@ FishSounds step_fish_school(FishSchool& f, float dt, std::span<const WindowRect>
     const float s = f.scale, W = f.width, G = f.ground;
 
     // 1. Clock, cooldowns, the lure.
-    f.clock = std::fmod(f.clock + dt, kClockWrap);
+    f.clock += dt;
     f.mascot_cooldown = std::max(f.mascot_cooldown - dt, 0.0f);
     f.startle_cooldown = std::max(f.startle_cooldown - dt, 0.0f);
     f.feed_cooldown = std::max(f.feed_cooldown - dt, 0.0f);
@@ -198,7 +206,6 @@ FishSounds step_fish_school(FishSchool& f, float dt, std::span<const WindowRect>
     std::array<float, kMaxFish> glow_candidate{};
     int eaten = -1;
     const float sep = 28 * s, align = 82 * s, cohere = 108 * s;
-    const float h_home = std::max(G - 34 * s, 48.0f);
     const float fast = kFastWindow * s, grow = 16 * s, m = 34 * s;
     for (std::size_t i = 0; i < count; ++i) {
       const NeonFish& n = f.fish[i];
@@ -242,11 +249,9 @@ FishSounds step_fish_school(FishSchool& f, float dt, std::span<const WindowRect>
       }
 
       // 5. The layer's home point.
-      const float g = 2.09f * float(n.layer);
-      const float hx = 0.5f * W + std::sin(g + 0.34f * f.clock) * 0.32f * W;
-      const float hy = 0.52f * h_home + std::cos(0.52f * f.clock + 1.3f * g) * 0.28f * h_home;
-      a.x += 0.38f * (hx - n.x);
-      a.y += 0.38f * (hy - n.y);
+      const SchoolPoint home = fish_layer_home(f, n.layer);
+      a.x += 0.38f * (home.x - n.x);
+      a.y += 0.38f * (home.y - n.y);
 
       // 6. The nearest pellet.
       int nearest = -1;

@@ -111,7 +111,7 @@ struct FishSchool {
   float height = 0;
   float ground = 0;  // the lowest water line: the taskbar top, or the height
   float scale = 1;   // 0.4..3
-  float clock = 0;   // seconds, wrapped at 3600
+  double clock = 0;  // seconds since the scene began (core/util/periodic.h)
   float mascot_cooldown = 0;
   float startle_cooldown = 0;  // before event 22 may be raised again
   float feed_cooldown = 0;     // before event 21 may be raised again
@@ -139,6 +139,13 @@ struct FishSchool {
 void add_school_ring(FishSchool& school, float x, float y, float max_radius, std::uint8_t colour);
 // A bubble rising from near (x, y), the oldest dropped while the list is full.
 void add_school_bubble(FishSchool& school, float x, float y);
+
+// The point the fish of a depth layer are drawn to, circling slowly through the water with the clock.
+struct SchoolPoint {
+  float x = 0;
+  float y = 0;
+};
+SchoolPoint fish_layer_home(const FishSchool& school, std::uint8_t layer);
 
 // One frame with dt clamped to 0.08 s. The windows are the monitor's window rectangles while the scene is
 // above all windows, none otherwise. Gives the sound events raised since the previous step.

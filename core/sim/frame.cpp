@@ -235,11 +235,11 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
   gather_own_windows(app);
   bool icons_copied = false;
   DecorationsFrame decorations;  // the drawing input of the scene being drawn
-  // The rest-mode column, the same on every monitor.
-  RestTexts rest_texts;
+  // The rest-mode column, the same on every monitor; its texts keep their room from frame to frame.
+  RestTexts& rest_texts = app.rest_texts;
   if (rest) {
     update_rest_backdrop(app, fs);
-    rest_texts = build_rest_texts(settings, host.local_time(), current_language(), app.rest.lock_after);
+    update_rest_texts(rest_texts, settings, host.local_time(), current_language(), app.rest.lock_after);
   }
 
   for (std::size_t index = 0; index < app.scenes.size(); ++index) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace velta {
 namespace {
@@ -18,6 +19,11 @@ constexpr std::size_t kMaxMarks = 24, kMaxMarksReduced = 10;
 constexpr std::size_t kMaxPerches = 32;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+
+// A pad's drift phase drops whole turns past this: a whole number of turns of the sideways drift (the
+// phase) and of the bobbing (1.3 times it), so that the pad does not jump.
+constexpr float kPadDriftWrap = 20 * kPi;
+
 float wrap_turn(float a) {
   a = std::fmod(a, kTwoPi);
   return a < 0 ? a + kTwoPi : a;
@@ -360,8 +366,10 @@ struct QueuedMark {
 
 void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out, std::size_t& marks) {
   const float s = k.scale;
-  bool pounced = false;
-  for (Kitten& c : k.kittens) {
+  // The kitten that pounced on the first ball kicks it after the step, the way it faces by then.
+  std::optional<std::size_t> pouncer;
+  for (std::size_t ci = 0; ci < k.kittens.size(); ++ci) {
+    Kitten& c = k.kittens[ci];
     const float d = dir(c.facing_right);
     c.affection = std::max(c.affection - dt, 0.0f);
     if (c.blink > 0) {
@@ -394,18 +402,7 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
     if (!k.yarn.empty() && (c.state == kKittenWalk || c.state == kKittenSit || c.state == kKittenChase)) {
       c.state = kKittenChase;
       c.target_x = k.yarn.front().x;
-      if (std::hypot(k.yarn.front().x - c.x, k.yarn.front().y - c.y) < 18 * c.size * s && !pounced) {
-        pounced = true;
-        YarnBall& b = k.yarn.front();
-        if (std::fabs(b.vy) < 40 * s) {
-          b.vx = d * 135 * s;
-          b.vy = -140 * s;
-          if (k.meow_cooldown <= 0) {
-            k.meow_sound = true;
-            k.meow_cooldown = 1.4f;
-          }
-        }
-      }
+      if (!pouncer && std::hypot(k.yarn.front().x - c.x, k.yarn.front().y - c.y) < 18 * c.size * s) pouncer = ci;
     }
 
     switch (c.state) {
@@ -559,6 +556,16 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
       c.tail[j] = {prev.x + L * (tx - prev.x) / m, prev.y + L * (ty - prev.y) / m};
     }
   }
+
+  if (pouncer && !k.yarn.empty() && std::fabs(k.yarn.front().vy) < 40 * s) {
+    YarnBall& b = k.yarn.front();
+    b.vx = dir(k.kittens[*pouncer].facing_right) * 135 * s;
+    b.vy = -140 * s;
+    if (k.meow_cooldown <= 0) {
+      k.meow_sound = true;
+      k.meow_cooldown = 1.4f;
+    }
+  }
 }
 
 }  // namespace
@@ -605,7 +612,9 @@ void KittenScene::resize_scene(float w, float h, float ground_line, float s) {
   const float hi = std::max(width - 24, 32.0f);
   for (Kitten& c : kittens) {
     c.x = clampf(c.x, 24, hi);
-    if (c.surface == kGroundSurface || c.y >= ground) {
+    // Only a kitten standing on the ground, or at or below the new ground line; one in mid-jump flies on.
+    const bool on_ground = c.perched && c.state != kKittenAir && c.surface == kGroundSurface;
+    if (on_ground || c.y >= ground) {
       c.y = ground;
       c.surface = kGroundSurface;
     }
@@ -740,7 +749,7 @@ KittenSounds step_kitten_scene(KittenScene& k, float dt, std::span<const WindowR
     step_glowflies(k, dt);
     const float damp = std::exp(-5.2f * dt);
     for (FrogPad& p : k.pads) {
-      p.drift_phase = wrap_turn(p.drift_phase + 1.45f * dt);
+      p.drift_phase = std::fmod(p.drift_phase + 1.45f * dt, kPadDriftWrap);
       p.x = p.home_x + 2.2f * s * std::sin(p.drift_phase);
       p.dip *= damp;
       p.y = p.home_y + p.dip + 1.1f * s * std::cos(1.3f * p.drift_phase);

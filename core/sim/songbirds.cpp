@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/sim/population.h"
+#include "core/util/periodic.h"
 
 namespace velta {
 namespace {
@@ -422,7 +423,7 @@ BirdSounds step_songbirds(BirdFlock& f, float dt, std::span<const WindowRect> wi
 
   for (SongNote& n : f.notes) {
     n.life -= dt;
-    n.x += dt * (n.vx + 12 * std::sin(3.5f * f.clock + 0.05f * n.y));
+    n.x += dt * (n.vx + 12 * std::sin(clock_angle(f.clock, 3.5) + 0.05f * n.y));
     n.y += dt * n.vy;
   }
   std::erase_if(f.notes, [](const SongNote& n) { return !(n.life > 0); });

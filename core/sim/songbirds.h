@@ -96,7 +96,7 @@ struct BirdFlock {
   float ground = 0;  // the ground line
   float scale = 1;   // 0.5..4
   std::uint32_t next_id = 0;
-  float clock = 0;  // seconds of scene time
+  double clock = 0;  // seconds of scene time (core/util/periodic.h)
   float mascot_cooldown = 0;
   float chirp_cooldown = 0;
   float alarm_cooldown = 0;

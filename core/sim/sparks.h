@@ -30,6 +30,9 @@ inline constexpr std::size_t kMaxSparks = 512;
 inline constexpr std::uint64_t kSparkSeed = 0x494E544552;
 
 struct SparkList {
+  // Room for the most there can be, so that no burst allocates.
+  SparkList() { sparks.reserve(kMaxSparks); }
+
   std::vector<Spark> sparks;
   Rng rng{kSparkSeed};
 };

@@ -11,7 +11,6 @@ namespace velta {
 namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kClockWrap = 3600;
 // Rectangles too small or too high up to carry a ledge.
 constexpr float kMinSurfaceWidth = 16;
 constexpr float kMinSurfaceHeight = 10;
@@ -23,8 +22,11 @@ constexpr float kMeltPerSecond = 0.45f;
 constexpr float kKindChangePerSecond = 0.8f;
 constexpr float kEmptyLevel = 0.001f;
 constexpr float kForgetLevel = 0.01f;
-// Shaking: the swing of the horizontal speed at a reversal, and the pause after a shed.
+// Shaking: the swing of the horizontal speed at a reversal, the change of speed per second that sheds
+// without one (sideways either way, or downward), and the pause after a shed.
 constexpr float kShakeSwing = 240;
+constexpr float kShakeJerkX = 3600;
+constexpr float kShakeJerkDown = 3000;
 constexpr float kShakeCooldown = 0.25f;
 constexpr float kShedMinLevel = 0.06f;
 constexpr float kShedKeeps = 0.22f;
@@ -172,7 +174,9 @@ SpanList free_spans(float x, float y, float width, std::span<const WindowRect> r
 // --- the catch index ---
 
 CatchIndex::CatchIndex() {
-  for (Band& b : bands_) b.members.reserve(64);
+  // A band holds a few particles, and for a moment the pieces a shake throws back (up to 56).
+  for (Band& b : bands_) b.members.reserve(128);
+  rows_.reserve(kMaxCatchRows + 1);
 }
 
 void CatchIndex::begin(std::span<const WindowRect> rects, float half_height) {
@@ -327,7 +331,7 @@ SurfaceStepOutput step_window_surfaces(WindowSurfaces& all, WeatherSim& weather,
   const std::size_t per_span = in.on_battery ? 2 : 4;
   const int drips_per_particle = in.weather == WeatherKind::LightRain ? 1 : 2;
 
-  all.clock = std::fmod(all.clock + dt, kClockWrap);
+  all.clock += dt;
 
   for (Drip& d : all.drips) {
     d.x += dt * d.vx;
@@ -360,10 +364,13 @@ SurfaceStepOutput step_window_surfaces(WindowSurfaces& all, WeatherSim& weather,
     const float vx = (r.x - surface.x) / dt;
     const float vy = (r.y - surface.y) / dt;
     const float dvx = vx - surface.vx;
-    // A shake is a reversal of the horizontal movement that swings the speed by more than 240 x scale.
+    const float dvy = vy - surface.vy;
+    // A shake: a reversal of the horizontal movement that swings the speed by more than 240 x scale, or
+    // a jerk, fling or sudden stop that changes the speed faster than a ledge can follow.
     const bool reversed = (surface.vx > 0 && vx < 0) || (surface.vx < 0 && vx > 0);
-    const bool shaken = in.shake_windows && !surface.is_icon && surface.cooldown == 0 && reversed &&
-                        std::fabs(dvx) > kShakeSwing * s;
+    const bool swung = reversed && std::fabs(dvx) > kShakeSwing * s;
+    const bool jerked = std::fabs(dvx) / dt > kShakeJerkX * s || dvy / dt > kShakeJerkDown * s;
+    const bool shaken = in.shake_windows && !surface.is_icon && surface.cooldown == 0 && (swung || jerked);
     surface.x = r.x;
     surface.y = r.y;
     surface.width = r.width;

@@ -97,7 +97,7 @@ struct LedgePile {
   float x1 = 0;
   float height = 0;        // pixels
   std::uint32_t seed = 0;  // from the id: high half XOR low half
-  float time = 0;          // the surfaces clock
+  double time = 0;         // the surfaces clock
   std::uint8_t kind = kLedgeSnow;
   bool is_icon = false;  // drawn as a single mound
 };
@@ -149,7 +149,7 @@ struct WindowSurfaces {
   std::vector<WindowSurface> surfaces;
   std::vector<Drip> drips;
   std::vector<LedgePile> ledges;
-  float clock = 0;  // seconds, wrapping at 3,600
+  double clock = 0;  // seconds since the scene began (core/util/periodic.h)
   // Copies of tobbo.acumulo_janelas, tobbo.acumulo_icones and tobbo.chacoalho_janelas.
   bool pile_windows = false;
   bool pile_icons = false;

@@ -136,6 +136,12 @@ WeatherParams weather_params(const OptionValues& settings, bool on_battery) {
 
 void sim_apply_weather(WeatherSim& sim, const WeatherParams& params) {
   sim.params = params;
+  // Room for the budget and for what shaken window tops throw back (at most 56 pieces from each of the
+  // 24 topmost windows), so that the frames that fill and run the weather allocate nothing.
+  constexpr std::size_t kShedRoom = 24 * 56;
+  const std::size_t room = std::size_t{precipitation_budget(params, sim.width, sim.height)} + kShedRoom;
+  sim.sprites.reserve(room);
+  sim.motions.reserve(room);
   if (params.tag == kWeatherNone) {
     // Without new particles these would never leave the screen.
     for (std::size_t i = 0; i < sim.sprites.size();) {

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The overlay windows as another program sees them, in both layers, with and without a compositing manager:
 # one "VeltaOverlay" per monitor over the whole monitor, click-through, topmost above all windows or under
-# the application windows on the desktop; the weather drawn on them (a screenshot, kept with the diagnostic
-# logs in the build folder); the diagnostic log's lines and particle count; and, with nothing moving, how
-# little the process works.
+# the application windows on the desktop (those opened before Velta started too, also after another window
+# was activated); the weather drawn on them (a screenshot, kept with the diagnostic logs in the build
+# folder); the diagnostic log's lines and particle count; and, with nothing moving, how little the process
+# works.
 . "$(dirname "$0")/lib/velta.sh"
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-overlay.XXXXXX")
 artefacts="$VELTA_BUILD_DIR/artefacts/overlay"
 mkdir -p "$artefacts"
 cover_pid=
+second_pid=
 had_compositor=0
 compositor_running && had_compositor=1
 cleanup() {
@@ -55,14 +57,20 @@ start_cover() {
   wait_file "$work/cover.ready" 20 || fail "the cover window did not show"
 }
 
-# The cover ends on WM_CLOSE; ending its wine process alone could leave the window on the screen.
+# Every cover window ends on WM_CLOSE; ending its wine process alone could leave the window on the screen.
 stop_cover() {
-  [ -n "$cover_pid" ] || return 0
-  probe post VeltaProbeCover WM_CLOSE >/dev/null 2>&1
-  probe wait-gone VeltaProbeCover 5000 >/dev/null 2>&1
-  kill "$cover_pid" 2>/dev/null
-  wait "$cover_pid" 2>/dev/null
-  cover_pid=
+  local i pid
+  for i in 1 2 3 4; do
+    [ "$(probe count VeltaProbeCover)" = 0 ] && break
+    probe post VeltaProbeCover WM_CLOSE >/dev/null 2>&1
+    probe wait-gone VeltaProbeCover 1000 >/dev/null 2>&1
+  done
+  for pid in "$cover_pid" "$second_pid"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  cover_pid= second_pid=
 }
 
 # The colour most of the area shows: the desktop under the weather (black, or the compositing manager's
@@ -183,6 +191,46 @@ for comp in compositor no-compositor; do
   write_config $comp/area-de-trabalho area-de-trabalho neve
   check_mode area-de-trabalho 0x080800a0 0 $comp
 done
+
+# On the desktop under windows that were open before Velta started: the older window is not drawn over,
+# and stays so after another window is opened and activated. With the compositing manager when the test bed
+# runs one.
+[ $had_compositor = 1 ] && start_compositor
+second=(200 760 600 960)
+second_geometry="400x200+$((ml + 200))+$((mt + 760))"
+start_cover
+write_config area-de-trabalho area-de-trabalho neve
+start_velta --config "$(win_path "$work/area-de-trabalho/config.toml")" --sem-onboarding
+if probe wait VeltaOverlay 20000; then
+  sleep 3
+  shot="$artefacts/overlay-desktop-under-older.png"
+  import -display "$DISPLAY" -window root "$shot"
+  echo "desktop under an older window: screenshot $shot" >>"$figures"
+  beside="$((mr - ml - 1000))x$((mb - mt))+$((ml + 1000))+$mt"
+  lit=$(changed_fraction "$shot" "$beside" "$(most_common_colour "$shot" "$beside")")
+  less 0.0005 "$lit" && pass "desktop: the weather shows beside the older window ($lit changed)" ||
+    fail "desktop: changed fraction beside the older window is $lit"
+  expect_eq "desktop: the window opened before Velta hides the weather" 0 \
+    "$(changed_fraction "$shot" "$cover_geometry" white)"
+  rm -f "$work/second.ready"
+  oprobe cover "$((ml + second[0]))" "$((mt + second[1]))" "$((ml + second[2]))" "$((mt + second[3]))" \
+    "$(win_path "$work/second.ready")" 60 &
+  second_pid=$!
+  wait_file "$work/second.ready" 20 || fail "the second window did not show"
+  sleep 2
+  shot="$artefacts/overlay-desktop-after-activation.png"
+  import -display "$DISPLAY" -window root "$shot"
+  expect_eq "desktop: after another window was activated the older one still hides the weather" 0 \
+    "$(changed_fraction "$shot" "$cover_geometry" white)"
+  expect_eq "desktop: the activated window hides the weather" 0 "$(changed_fraction "$shot" "$second_geometry" white)"
+  probe post VeltaControle WM_CLOSE >/dev/null
+  wait_exit "$VELTA_PID" 20
+  expect_eq "desktop under an older window: exit code after WM_CLOSE" 0 "$EXIT_CODE"
+else
+  fail "desktop under an older window: no overlay window"
+  wait_exit "$VELTA_PID" 1
+fi
+stop_cover
 
 # Nothing moving: the frame timer is cancelled; only the periodic timers wake the process. Measured and
 # written to the figures, not judged here.

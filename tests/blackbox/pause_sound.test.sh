@@ -5,11 +5,11 @@
 # - another program's full-screen window (with pausar_tela_cheia on, the default): a borderless window
 #   over the whole monitor that is in front when Velta starts keeps the sound off and the frames stopped;
 #   once it is closed, the next look at the screen (a display change, which rebuilds the monitors) finds
-#   nothing covered, and sound and frames come. A captioned window in front covers nothing.
-#
-# Wine raises no EVENT_SYSTEM_FOREGROUND, neither across processes nor within one, so Velta cannot learn
-# of a full-screen window that comes to the front while it runs; the forced probes (at start-up and after
-# a display change) are the paths another process's window is seen through here.
+#   nothing covered, and sound and frames come;
+# - one that comes to the front while Velta runs stops the frames (the diagnostic log stops growing) and
+#   the sound, and closing it brings both back. Wine raises no EVENT_SYSTEM_FOREGROUND, neither across
+#   processes nor within one: there Velta looks at the foreground window itself, twice a second.
+# A captioned window in front covers nothing.
 . "$(dirname "$0")/lib/velta.sh"
 
 WM_COMMAND=0x0111
@@ -137,6 +137,36 @@ else
   fail "no control window appeared"
   wait_exit "$VELTA_PID" 1
   close_front
+fi
+
+# --- A full-screen window that comes to the front while Velta runs, and goes again. ---
+rm -f "$log"
+if start_on_config; then
+  # Frames run: the first diagnostic line comes after 5 s of them.
+  for _ in $(seq 100); do
+    [ "$(log_lines)" -gt 0 ] && break
+    sleep 0.1
+  done
+  [ "$(log_lines)" -gt 0 ] || fail "no frames before the full-screen window came"
+  front fullscreen
+  sleep 1
+  expect_silent "a full-screen window that comes later turns the sound off" covered-later
+  lines=$(log_lines)
+  sleep 6
+  expect_eq "no frames under the full-screen window that came later (diagnostic lines)" "$lines" "$(log_lines)"
+  close_front
+  sleep 1
+  expect_heard "the sound comes back once it is closed" uncovered-later
+  for _ in $(seq 100); do
+    [ "$(log_lines)" -gt "$lines" ] && break
+    sleep 0.1
+  done
+  [ "$(log_lines)" -gt "$lines" ] && pass "frames run again once it is closed" ||
+    fail "no diagnostic line after the full-screen window that came later closed"
+  stop_velta covered-later
+else
+  fail "no control window appeared"
+  wait_exit "$VELTA_PID" 1
 fi
 
 # --- A captioned window in front pauses nothing. ---

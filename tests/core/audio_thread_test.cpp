@@ -307,6 +307,35 @@ struct Starter {
   }
 };
 
+TEST(AudioChannel, KeepsTheOrderPastItsFirstRoomAndALookDoesNotWait) {
+  AudioChannel channel = make_audio_channel();
+  AudioChannelReceiver& rx = *channel.receiver;
+  const auto far = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Messages go in faster than they come out, so that the queue wraps around and grows; each carries
+  // its number as the volume.
+  const auto numbered = [](std::uint8_t n) {
+    AudioSettings a;
+    a.volume = n;
+    return settings_message(a);
+  };
+  std::uint8_t sent = 0, received = 0;
+  for (int round = 0; round < 30; ++round) {
+    for (int k = 0; k < 7; ++k) ASSERT_TRUE(channel.sender->send(numbered(sent++)));
+    for (int k = 0; k < 4; ++k) {
+      const ReceiveResult r = rx.receive_until(far);
+      ASSERT_EQ(r.status, ReceiveStatus::Message);
+      ASSERT_EQ(settings_of(r.message).volume, received++);
+    }
+  }
+  while (received != sent) ASSERT_EQ(settings_of(rx.receive_until(far).message).volume, received++);
+  // Empty, a deadline already past answers at once.
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(rx.receive_until(before).status, ReceiveStatus::Timeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+  channel.sender.reset();
+  EXPECT_EQ(rx.receive_until(far).status, ReceiveStatus::Closed);
+}
+
 TEST(AudioLink, StartsFeedsAndLetsGo) {
   Starter st;
   AudioLink link;

@@ -5,7 +5,10 @@
 #include <numbers>
 #include <vector>
 
+#include "core/draw/butterfly_drawing.h"
+#include "core/draw/recording_canvas.h"
 #include "core/sim/butterflies.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -308,6 +311,54 @@ TEST(Butterflies, BadStepsOnlyHandOverTheFlagsAndLongRunsStayOnTheSurface) {
     EXPECT_LE(b.y, kGround);
   }
   EXPECT_LE(s.dust.size(), kMaxDustMotes);
+}
+
+}  // namespace
+}  // namespace velta
+
+namespace velta {
+namespace {
+
+TEST(Butterflies, AMothsWingsBreatheOnAfterAnHourAndAfterWeeks) {
+  const auto run = [](double start) {
+    ButterflyScene s = scene(2);
+    s.butterflies.resize(1);
+    Butterfly& b = s.butterflies[0];
+    b.kind = 4;  // a hovering moth: its resting wings follow the scene clock
+    rest(b, 900, kGround, kGroundPerch);
+    s.clock = start;
+    std::vector<float> open;
+    for (int frame = 0; frame < 120; ++frame) {
+      (void)step_butterflies(s, kDt, {});
+      open.push_back(b.wing_open);
+    }
+    return open;
+  };
+  testing::expect_smooth_from_every_start(run, "wings");
+}
+
+TEST(Butterflies, ALandedBlossomTurnsWithoutAJump) {
+  ButterflyScene s = scene(2);
+  s.butterflies.clear();
+  butterflies_pointer(s, 900, kGround, true, kDt);  // dropped just above the ground
+  for (int i = 0; i < 30; ++i) (void)step_butterflies(s, kDt, {});
+  ASSERT_EQ(s.blossoms.size(), 1u);
+  ASSERT_TRUE(s.blossoms[0].landed);
+  s.dust.clear();
+  // The petals turn at a quarter of 2.4 radians a second, their tips some 8 px from the middle: less than
+  // 0.1 px a frame.
+  std::vector<DrawRecord> previous;
+  for (int frame = 0; frame < 8 * 60; ++frame) {  // three turns of the phase
+    (void)step_butterflies(s, kDt, {});
+    RecordingCanvas c;
+    draw_butterflies(c, s, 1);
+    if (frame > 0) {
+      const std::optional<testing::DrawingChange> change = testing::drawing_change(previous, c.records);
+      ASSERT_TRUE(change);
+      ASSERT_LE(change->position, 0.1f) << frame;
+    }
+    previous = std::move(c.records);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<TextId> catalogue_ids() {
   std::vector<TextId> ids;
-  for (int id = 0; id <= 233; ++id) ids.push_back(static_cast<TextId>(id));
+  for (int id = 0; id <= 234; ++id) ids.push_back(static_cast<TextId>(id));
   ids.push_back(244);
   ids.push_back(245);
   return ids;
@@ -64,7 +64,7 @@ std::string where(TextId id, std::size_t language) {
 
 TEST(Catalogue, HoldsExactlyTheNumberedEntries) {
   const auto ids = catalogue_ids();
-  EXPECT_EQ(ids.size(), 236u);
+  EXPECT_EQ(ids.size(), 237u);
   std::size_t present = 0;
   for (int id = 0; id < 256; ++id) present += catalogue_has_entry(static_cast<TextId>(id));
   EXPECT_EQ(present, ids.size());

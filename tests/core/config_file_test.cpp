@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
-#include <locale>
 #include <filesystem>
+#include <locale>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -246,6 +248,83 @@ TEST(WriteAtomic, StaleTemporaryDoesNotBlockWrites) {
   }
   EXPECT_EQ(testing::read_file_or_fail(target + ".tmp"), "stale");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"config.toml", "config.toml.tmp"}));
+}
+
+TEST(WriteAtomic, RemovesTemporariesThatCrashedWritersLeft) {
+  // Only the writer's own temporary names for the target, and only when untouched for more than ten
+  // minutes: a writer busy right now keeps its file.
+  struct Case {
+    const char* name;
+    std::uint64_t age;  // seconds since it was last written
+    bool removed;
+  };
+  const Case cases[] = {
+      {"config.toml.tmp", 601, true},
+      {"config.toml.4242.17.tmp", 3600, true},
+      {"config.toml.tmp", 600, false},
+      {"config.toml.4242.17.tmp", 30, false},
+      {"config.toml.bak", 3600, false},
+      {"config.toml.4242.tmp", 3600, false},
+      {"config.toml.x.17.tmp", 3600, false},
+      {"config.toml.4242.17.tmp.tmp", 3600, false},
+      {"config.tomlx.tmp", 3600, false},
+      {"setups.toml.tmp", 3600, false},
+      {"notes.tmp", 3600, false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string target = dir.file("config.toml"), leftover = dir.file(c.name);
+    ASSERT_TRUE(real_fs().write_file(leftover, "stale", false));
+    FaultyFs fs;
+    fs.age = [&](const std::string& path) -> std::optional<std::uint64_t> {
+      if (file_name(path) == c.name) return c.age;
+      return std::nullopt;
+    };
+    ASSERT_TRUE(write_atomic(target, "new", fs)) << c.name;
+    EXPECT_EQ(testing::read_file_or_fail(target), "new") << c.name;
+    EXPECT_EQ(*real_fs().stat(leftover) == PathKind::Missing, c.removed) << c.name << " " << c.age;
+  }
+}
+
+TEST(WriteAtomic, LeftoversStayWhenTheWriteFailsAndFailedRemovalsAreIgnored) {
+  const auto old = [](const std::string&) -> std::optional<std::uint64_t> { return 3600; };
+  struct Case {
+    const char* what;
+    const char* failing_op;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the move fails five times", "replace", false},
+      {"the leftover cannot be removed", "remove", true},
+      {"the folder cannot be listed", "list", true},
+      {"the leftover's time cannot be read", "modified", true},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string target = dir.file("config.toml"), leftover = target + ".tmp";
+    ASSERT_TRUE(real_fs().write_file(leftover, "stale", false));
+    FaultyFs fs;
+    fs.age = old;
+    fs.fail = [&](const std::string& op, const std::string&) -> std::uint32_t { return op == c.failing_op ? 5 : 0; };
+    EXPECT_EQ(bool(write_atomic(target, "new", fs)), c.written) << c.what;
+    EXPECT_EQ(testing::read_file_or_fail(leftover), "stale") << c.what;
+  }
+}
+
+TEST(WriteAtomic, TheRealFileSystemTellsALeftoversAge) {
+  ScratchDir dir;
+  const std::string target = dir.file("fios.toml");
+  const std::string stale = target + ".77.3.tmp", fresh = target + ".tmp";
+  ASSERT_TRUE(real_fs().write_file(stale, "stale", false));
+  ASSERT_TRUE(real_fs().write_file(fresh, "fresh", false));
+  std::filesystem::last_write_time(std::filesystem::path(stale),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::minutes(11));
+  const Result<std::uint64_t> age = real_fs().seconds_since_modified(stale);
+  ASSERT_TRUE(age);
+  EXPECT_GE(*age, 650u);
+  EXPECT_LE(*age, 700u);
+  ASSERT_TRUE(write_atomic(target, "new"));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"fios.toml", "fios.toml.tmp"}));
 }
 
 TEST(WriteAtomic, TakenTemporaryNamesFallBackToUniqueOnes) {

@@ -318,19 +318,22 @@ TEST(LoadOrCreateConfig, ExistingFilesAreNeverRewritten) {
   }
 }
 
-TEST(LoadOrCreateConfig, FailuresGiveAbsentAndTouchNothing) {
+TEST(LoadOrCreateConfig, FailuresTouchNothingAndAnUnreadableFileIsReported) {
+  // A file that exists, or may exist, but cannot be read gives the defaults with the warning that says so;
+  // a missing file that cannot be created gives nothing. Neither is written.
   struct Case {
     const char* what;
     const char* failing_op;
     bool file_exists;
+    bool unreadable;  // else absent
   };
   const Case cases[] = {
-      {"file cannot be queried", "stat", true},
-      {"file cannot be queried, maybe missing", "stat", false},
-      {"file cannot be read", "read", true},
-      {"missing file cannot be created", "write", false},
-      {"missing file cannot be moved into place", "replace", false},
-      {"folder cannot be created", "mkdir", false},
+      {"file cannot be queried", "stat", true, true},
+      {"file cannot be queried, maybe missing", "stat", false, true},
+      {"file cannot be read", "read", true, true},
+      {"missing file cannot be created", "write", false, false},
+      {"missing file cannot be moved into place", "replace", false, false},
+      {"folder cannot be created", "mkdir", false, false},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -343,7 +346,15 @@ TEST(LoadOrCreateConfig, FailuresGiveAbsentAndTouchNothing) {
     FaultyFs fs;
     const std::string op = c.failing_op;
     fs.fail = [&](const std::string& o, const std::string&) -> std::uint32_t { return o == op ? 5 : 0; };
-    EXPECT_FALSE(load_or_create_config_at(path, fs).has_value()) << c.what;
+    const std::optional<LoadedConfigFile> loaded = load_or_create_config_at(path, fs);
+    ASSERT_EQ(loaded.has_value(), c.unreadable) << c.what;
+    if (c.unreadable) {
+      EXPECT_EQ(loaded->config.values, default_options()) << c.what;
+      EXPECT_EQ(loaded->text, "") << c.what;
+      ASSERT_EQ(loaded->config.warnings.size(), 1u) << c.what;
+      EXPECT_TRUE(loaded->config.warnings[0].is_unreadable) << c.what;
+      EXPECT_FALSE(loaded->config.warnings[0].is_syntax_error) << c.what;
+    }
     if (c.file_exists) {
       EXPECT_EQ(testing::read_file_or_fail(path), mine) << c.what;
       EXPECT_EQ(fs.calls["write"] + fs.calls["replace"], 0) << c.what;
@@ -361,7 +372,10 @@ TEST(LoadOrCreateConfig, FolderInPlaceOfTheFile) {
   const std::string path = dir.file("config.toml");
   ASSERT_TRUE(real_fs().create_directories(path));
   FaultyFs fs;
-  EXPECT_FALSE(load_or_create_config_at(path, fs).has_value());
+  const std::optional<LoadedConfigFile> loaded = load_or_create_config_at(path, fs);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->config.warnings.size(), 1u);
+  EXPECT_TRUE(loaded->config.warnings[0].is_unreadable);
   EXPECT_EQ(fs.calls["write"], 0);
   EXPECT_EQ(*real_fs().stat(path), PathKind::Directory);
 }

@@ -11,7 +11,10 @@
 #include "core/draw/frame.h"
 #include "core/draw/recording_canvas.h"
 #include "core/draw/wire_editor_drawing.h"
+#include "core/settings/config.h"
+#include "core/sim/decorations.h"
 #include "core/sim/snowballs.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -437,6 +440,48 @@ TEST(FrameDrawing, DecorationsAfterTheDebrisThenTheEditorThenTheMascotLayers) {
   ASSERT_TRUE(draw_frame(c, resources, f));
   EXPECT_FLOAT_EQ(c.records[first_in_colour(c, 0.16f, 0.18f, 0.20f)].colour.a, 0.82f * 0.5f);
   EXPECT_FLOAT_EQ(c.records[first_in_colour(c, 0.02f, 0.04f, 0.08f)].colour.a, 0.28f);
+}
+
+}  // namespace
+}  // namespace velta
+
+namespace velta {
+namespace {
+
+// The snowman and the tree beside him (a surface too narrow for the walking train), stepped and drawn for
+// two seconds from the clock's start.
+testing::DrawingMotion set_piece_motion(double start) {
+  OptionValues o = default_options();
+  o.weather = WeatherKind::Snow;
+  o.pile_taskbar = o.pile_decorations = true;
+  o.fairy_lights = FairyLights::Off;
+  o.garland = o.fireflies = false;
+  Accumulation pile;
+  pile.kind = kPileSnow;
+  pile.fill = 1;
+  pile.outline = {{0, 20}, {250, 20}};
+  DecorationState d = make_decorations(7, 250, 1080, 1, {});
+  d.clock = start;
+  DecorationStepInput in;
+  in.settings = &o;
+  in.dt = 1.0f / 60;
+  in.taskbar_top = 1040;
+  in.pile = &pile;
+  return testing::drawing_motion(
+      120, [&] { step_decorations(d, in); },
+      [&](RecordingCanvas& c) { draw_decorations(c, decorations_frame(d, 1040), 250, 1, SnowPalette::White); });
+}
+
+TEST(DecorationsDrawing, SetPiecesMoveOnSmoothlyAfterAnHourAndAfterWeeks) {
+  const testing::DrawingMotion normal = set_piece_motion(10);
+  ASSERT_GT(normal.largest.position, 0);
+  ASSERT_GT(normal.largest.colour, 0);
+  for (const double start : testing::kLongRunStarts) {
+    const testing::DrawingMotion later = set_piece_motion(start);
+    EXPECT_LE(later.largest.position, 1.25f * normal.largest.position + 1e-3f) << start;
+    EXPECT_LE(later.largest.colour, 1.25f * normal.largest.colour + 1e-3f) << start;
+    EXPECT_GT(later.summed, 0.5f * normal.summed) << "still moving at " << start;
+  }
 }
 
 }  // namespace

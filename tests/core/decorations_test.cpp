@@ -2,8 +2,10 @@
 // and the taskbar, fireflies, glass drops, the snow-time walker, the pile set piece and the garland.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/settings/config.h"
 #include "core/sim/decorations.h"
@@ -534,7 +536,7 @@ TEST(Garland, KindByLightsAndWeather) {
   }
 }
 
-TEST(DecorationClock, ClampedStepsAndAWrapThatKeepsItMoving) {
+TEST(DecorationClock, ClampedSteps) {
   const OptionValues o = lights(FairyLights::Off, FairyLightsPosition::Top);
   DecorationState d = decor(1000, 600);
   step_decorations(d, input(o, 5.0f));
@@ -542,9 +544,33 @@ TEST(DecorationClock, ClampedStepsAndAWrapThatKeepsItMoving) {
   step_decorations(d, input(o, -1.0f));
   step_decorations(d, input(o, NAN));
   EXPECT_FLOAT_EQ(d.clock, 0.1f);
-  d.clock = kDecorationClockWrap - 0.01f;
-  step_decorations(d, input(o, kFrame));
-  EXPECT_NEAR(d.clock, kFrame - 0.01f, 1e-3);
+}
+
+TEST(DecorationClock, BulbsBreatheWithoutAJumpAfterAnHourAndAfterWeeks) {
+  // The fastest a bulb's brightness changes: 0.58 x 1.4 x 0.5 x 2.1 per second, at the steepest point.
+  const float per_frame = 0.58f * 1.4f * 0.5f * 2.1f * kFrame;
+  const OptionValues o = lights(FairyLights::WarmWhite, FairyLightsPosition::Top);
+  constexpr double kDay = 86'400;
+  for (const double start : {3'600.0 - 1, 7'200.0 - 1, 30 * kDay - 1, 30 * kDay + 3'600 - 1}) {
+    DecorationState d = decor(1920, 1080);
+    d.clock = start;
+    step_decorations(d, input(o));
+    std::vector<float> before;
+    for (const FairyBulb& b : d.bulbs) before.push_back(b.brightness);
+    ASSERT_EQ(before.size(), 50u);
+    float largest = 0, moved = 0;
+    for (int frame = 0; frame < 120; ++frame) {  // across the hour's turn, when there is one
+      step_decorations(d, input(o));
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        const float change = std::fabs(d.bulbs[i].brightness - before[i]);
+        largest = std::max(largest, change);
+        moved += change;
+        before[i] = d.bulbs[i].brightness;
+      }
+    }
+    EXPECT_LE(largest, per_frame * 1.01f) << start;
+    EXPECT_GT(moved / before.size(), 10 * per_frame) << "still breathing at " << start;
+  }
 }
 
 TEST(MakeDecorations, SizesAndScaleAreKeptInRange) {

@@ -194,6 +194,37 @@ TEST_F(Dispatch, SaveProblemsShowBalloonsAndTheChangeStillApplies) {
   EXPECT_EQ(events.balloons.size(), 3u);
 }
 
+TEST_F(Dispatch, AnUnreadableSettingsFileIsReportedAndNeverWritten) {
+  // Another program holds the file open without sharing it: start-up runs with the defaults and says so.
+  FaultyFs fs;
+  const std::string config = file("config.toml");
+  bool held = true;
+  fs.fail = [&](const std::string& op, const std::string& path) -> std::uint32_t {
+    return held && path == config && (op == "read" || op == "write" || op == "replace") ? 32 : 0;
+  };
+  app = AppState{};
+  const std::vector<ConfigWarning> warnings = adopt_loaded_settings(app, load_or_create_config(fs));
+  EXPECT_EQ(app.settings, default_options());
+  EXPECT_TRUE(app.settings_invalid);
+  report_config_problems(events, warnings);
+  ASSERT_EQ(events.balloons.size(), 1u);
+  EXPECT_EQ(events.balloons[0].first, "Velta: settings");
+  EXPECT_EQ(events.balloons[0].second, "Couldn't read the settings file.");
+
+  // A change from the tray applies for this run and is not written, even once the file can be read again.
+  held = false;
+  handle_app_event(app, host, events, menu_event({kMenuAnimals, 1}), fs);
+  EXPECT_EQ(app.settings.animals, AnimalKind::Koi);
+  EXPECT_EQ(read("config.toml"), kConfig);
+  EXPECT_EQ(events.balloons.back().second, translate(Language::En, 230));
+
+  // The reload that follows a change of the folder reads the file again and takes it.
+  handle_app_event(app, host, events, settings_folder_event(), fs);
+  EXPECT_FALSE(app.settings_invalid);
+  EXPECT_EQ(app.settings_text, kConfig);
+  EXPECT_EQ(app.settings.animals, load_config(kConfig).values.animals);
+}
+
 TEST_F(Dispatch, UserSetupWiresReachFileAndScenesOnlyForCustomLights) {
   OptionValues custom = default_options();
   custom.fairy_lights = FairyLights::Colorful;
@@ -529,6 +560,43 @@ TEST_F(Dispatch, ApplyRebuildsTheScenesWhenTheMonitorChoiceChanges) {
   apply_settings(app, host, events, next);
   EXPECT_EQ(app.scenes.size(), 1u);  // the fake's monitor list holds one monitor
   EXPECT_EQ(events.windows_made.back(), LayerMode::AboveAll);
+}
+
+TEST_F(Dispatch, RemadeAndMovedWindowsKeepTakingThePointer) {
+  using Interactive = std::vector<std::pair<std::uintptr_t, bool>>;
+  // Rest mode shows, then the display changes: the new windows are click-through as made, and rest mode
+  // needs them to take the pointer again so that a click ends it.
+  events.monitor_list.push_back({{2, {1920, 0, 3200, 1024}, 60, false}, 96, 984});
+  app.rest.active = true;
+  rebuild_monitor_scenes(app, host, events);
+  ASSERT_EQ(app.scenes.size(), 2u);
+  EXPECT_EQ(host.interactive, (Interactive{{1, true}, {2, true}}));
+
+  // The wire editor is open and the layer changes from the tray: the windows are moved, and the primary
+  // one takes the pointer for pinning again.
+  app.rest.active = false;
+  app.wire_editor.on = true;
+  host.interactive.clear();
+  const std::uint8_t other = app.settings.layer == ScreenLayer::AboveAll ? 1 : 0;
+  menu({kMenuLayer, other});
+  ASSERT_EQ(events.moved.size(), 2u);
+  EXPECT_EQ(host.interactive, (Interactive{{1, true}, {2, false}}));
+}
+
+TEST_F(Dispatch, TheForegroundPollFollowsItsSettingAndTheSession) {
+  app.poll_foreground = true;  // a platform without foreground events
+  OptionValues next = app.settings;
+  next.pause_fullscreen = false;
+  apply_settings(app, host, events, next);
+  ASSERT_FALSE(host.foreground_poll.empty());
+  EXPECT_FALSE(host.foreground_poll.back());
+  next.pause_fullscreen = true;
+  apply_settings(app, host, events, next);
+  EXPECT_TRUE(host.foreground_poll.back());
+  system({SystemEvent::kSessionActivity, 0, 0, 0});
+  EXPECT_FALSE(host.foreground_poll.back());
+  system({SystemEvent::kSessionActivity, 1, 0, 0});
+  EXPECT_TRUE(host.foreground_poll.back());
 }
 
 TEST_F(Dispatch, ApplyLanguageDiagnosticsAndLogOnEntry) {

@@ -59,6 +59,7 @@ class FakeAppHost : public AppHost {
   std::vector<std::int64_t> timer_due;
   int retry_starts = 0;
   std::vector<bool> poll_timer;
+  std::vector<bool> foreground_poll;
   int error_pauses = 0;
   int sound_failures = 0;
   bool audio_start_ok = true;
@@ -111,6 +112,7 @@ class FakeAppHost : public AppHost {
   }
   void start_retry_timer() override { ++retry_starts; }
   void set_poll_timer(bool on) override { poll_timer.push_back(on); }
+  void set_foreground_poll_timer(bool on) override { foreground_poll.push_back(on); }
   void show_error_pause() override { ++error_pauses; }
   void show_sound_failure() override { ++sound_failures; }
   bool start_audio_thread(AudioThreadStart start) override {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/sim/fish_school.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -530,6 +531,36 @@ TEST(FishSchool, TheMascotCallsTheSchoolToHim) {
   g.fish.clear();
   g.mascot_cooldown = 0;
   EXPECT_FALSE(fish_mascot_call(g, 200, 852, true).called);
+}
+
+}  // namespace
+}  // namespace velta
+
+namespace velta {
+namespace {
+
+TEST(FishSchool, HomePointsCircleOnWithoutAJumpAfterAnHourAndAfterWeeks) {
+  FishSchool reference = school();
+  const float W = reference.width, h_home = reference.ground - 34;
+  // At most 0.32 W x 0.34 px/s across and 0.28 h x 0.52 px/s up and down.
+  const float across = 0.32f * W * 0.34f * kDt, down = 0.28f * h_home * 0.52f * kDt;
+  for (const double start : testing::kLongRunStarts) {
+    for (const std::uint8_t layer : {0, 1, 2}) {
+      FishSchool f = school();
+      f.clock = start;
+      std::vector<float> xs, ys;
+      for (int frame = 0; frame < 120; ++frame) {
+        (void)step_fish_school(f, kDt, {});
+        const SchoolPoint home = fish_layer_home(f, layer);
+        xs.push_back(home.x);
+        ys.push_back(home.y);
+      }
+      const testing::Steps x = testing::steps_of(xs), y = testing::steps_of(ys);
+      EXPECT_LE(x.largest, across * 1.01f) << start;
+      EXPECT_LE(y.largest, down * 1.01f) << start;
+      EXPECT_GT(x.total + y.total, 0.1f * (across + down) * 120) << "still moving from " << start;
+    }
+  }
 }
 
 }  // namespace

@@ -202,15 +202,16 @@ TEST(FrameSurfaces, ShakingAWindowShedsItsLedgeWithTheSound) {
   WindowSurface& s = d.scene().surfaces.surfaces[0];
   ASSERT_GT(s.level, 0.5f);
   const float level = s.level;
-  // Dragged right, then back left within a frame.
+  // Jerked right from rest: the ledge falls at once.
   d.host.windows[0].x += 10;
-  EXPECT_FALSE(d.frame().sounds.raised(SoundEvent::ShedLedge));
-  d.host.windows[0].x -= 10;
   const FrameOutput shed = d.frame();
   EXPECT_TRUE(shed.sounds.raised(SoundEvent::ShedLedge));
   EXPECT_EQ(shed.sounds.shed_payload(), 0) << "snow";
   EXPECT_LT(d.scene().surfaces.surfaces[0].level, 0.23f * level + 0.01f);
   EXPECT_FALSE(d.scene().surfaces.drips.empty()) << "lumps fall";
+  // Back left in the next frame, within the quarter second's rest: nothing more.
+  d.host.windows[0].x -= 10;
+  EXPECT_FALSE(d.frame().sounds.raised(SoundEvent::ShedLedge));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/sim/kitten_scene.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -209,6 +210,64 @@ TEST(KittenScene, YarnBouncesOnTheGroundAndSettles) {
   EXPECT_EQ(k.yarn[0].vy, 0);
   EXPECT_GE(k.yarn[0].x, 16);
   EXPECT_LE(k.yarn[0].x, 1600 - 16);
+}
+
+TEST(KittenScene, AKittenKicksTheBallTheWayItFacesAfterItsStep) {
+  KittenScene k = scene(2);
+  Kitten& c = k.kittens[0];
+  // Facing left, 5 px left of a ball at rest on the ground: it pounces, turns to walk to the ball and
+  // kicks it to the right.
+  c.x = 500;
+  c.facing_right = false;
+  c.state = kKittenSit;
+  c.timer = 100;
+  k.yarn = {YarnBall{505, kGround - 7.5f, 0, 0, 0, 7.5f, 12, 12, 0}};
+  k.meow_cooldown = 0;
+  const KittenSounds heard = step_kitten_scene(k, kDt, {});
+  EXPECT_TRUE(c.facing_right);
+  ASSERT_EQ(k.yarn.size(), 1u);
+  EXPECT_EQ(k.yarn[0].vx, 135);
+  EXPECT_EQ(k.yarn[0].vy, -140);
+  EXPECT_TRUE(heard.meow);
+}
+
+TEST(KittenScene, AResizeMovesOnlyKittensOnOrBelowTheGround) {
+  KittenScene k = scene(10);
+  ASSERT_EQ(k.kittens.size(), 3u);
+  Kitten& jumping = k.kittens[0];
+  Kitten& standing = k.kittens[1];
+  Kitten& falling_below = k.kittens[2];
+  for (Kitten* c : {&jumping, &falling_below}) {
+    c->state = kKittenAir;
+    c->perched = 0;
+    c->surface = -1;
+  }
+  jumping.y = kGround - 260;
+  falling_below.y = kGround - 20;
+  standing.state = kKittenWalk;
+  standing.perched = 1;
+  standing.surface = -1;
+  standing.y = kGround;
+  k.resize_scene(1600, 900, kGround - 40, 1);  // the taskbar grew by 40 px
+  EXPECT_EQ(jumping.y, kGround - 260) << "in mid-jump it flies on";
+  EXPECT_EQ(jumping.state, kKittenAir);
+  EXPECT_EQ(standing.y, kGround - 40);
+  EXPECT_EQ(falling_below.y, kGround - 40) << "below the new ground line it is put on it";
+}
+
+TEST(KittenScene, LilyPadsBobWithoutAJump) {
+  KittenScene k = scene(7);
+  k.frogs.clear();  // no frog dips a pad
+  ASSERT_FALSE(k.pads.empty());
+  // At most 2.2 x 1.45 px/s sideways and 1.1 x 1.3 x 1.45 px/s up and down.
+  std::vector<float> xs, ys;
+  for (int frame = 0; frame < 10 * 60; ++frame) {  // more than two turns of the drift phase
+    run(k, 1);
+    xs.push_back(k.pads[0].x);
+    ys.push_back(k.pads[0].y);
+  }
+  EXPECT_LE(testing::steps_of(xs).largest, 2.2f * 1.45f * kDt * 1.01f);
+  EXPECT_LE(testing::steps_of(ys).largest, 1.1f * 1.3f * 1.45f * kDt * 1.01f);
 }
 
 TEST(KittenScene, AClickOnAKittensHeadPetsItAndThrowsNoYarn) {

@@ -143,7 +143,7 @@ TEST(Translate, CountsFillThePlaceholder) {
 
 TEST(Translate, NumbersWithoutEntryGiveTheEmptyText) {
   for (int id = 0; id < 256; ++id) {
-    const bool gap = (id >= 234 && id <= 243) || id >= 246;
+    const bool gap = (id >= 235 && id <= 243) || id >= 246;
     EXPECT_EQ(catalogue_has_entry(static_cast<TextId>(id)), !gap) << id;
     if (!gap) continue;
     for (std::size_t l = 0; l < kLanguageCount; ++l) {

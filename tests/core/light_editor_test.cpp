@@ -14,6 +14,7 @@
 #include "core/text/translate.h"
 #include "core/util/path.h"
 #include "tests/core/fake_app_host.h"
+#include "tests/core/quiet_event_host.h"
 #include "tests/support/testing.h"
 
 namespace velta {
@@ -21,54 +22,12 @@ namespace {
 
 using testing::DrawnFrame;
 using testing::FakeAppHost;
+using testing::QuietEventHost;
 using testing::ScratchDir;
 using testing::test_scene;
 
 constexpr std::int64_t kFreq = 10'000'000;
 constexpr std::int64_t kTick60 = kFreq / 60;
-
-class NoProbe : public PauseProbe {
- public:
-  bool fullscreen_notice() override { return false; }
-  std::optional<OpenAppInfo> foreground_app() override { return std::nullopt; }
-  std::vector<OpenAppInfo> open_apps() override { return {}; }
-};
-
-// The dispatcher's outside world, of which the editor uses the balloon; the settings it applies reach the
-// rest only through hooks that record nothing here.
-class QuietEventHost : public EventHost {
- public:
-  bool tray = true;
-  std::vector<std::pair<std::string, std::string>> balloons;
-  NoProbe probe;
-
-  bool tray_icon_exists() override { return tray; }
-  void tray_add_icon() override {}
-  void tray_set_paused_tip(bool) override {}
-  void show_balloon(std::string_view title, std::string_view text) override {
-    balloons.emplace_back(std::string(title), std::string(text));
-  }
-  void start_display_debounce() override {}
-  bool sync_layer_windows() override { return true; }
-  bool move_to_layer(MonitorScene&, LayerMode) override { return true; }
-  bool rebuild_particle_atlas(MonitorScene&) override { return true; }
-  std::int32_t taskbar_top(const MonitorScene& scene) override { return scene.taskbar_top; }
-  std::vector<MonitorRecord> monitors() override { return {}; }
-  void create_layer_windows(std::span<MonitorScene>, LayerMode) override {}
-  void refresh_fullscreen() override {}
-  void set_display_required(bool) override {}
-  void lock_workstation() override {}
-  void set_start_with_system(bool) override {}
-  void launch_settings_window() override {}
-  void launch_onboarding() override {}
-  void open_guide() override {}
-  void export_guide_page() override {}
-  void apply_wallpapers() override {}
-  PauseProbe& pause_probe() override { return probe; }
-  std::int64_t now_ms() override { return 0; }
-  void enter_rest_mode(RestKind) override {}
-  void leave_rest_mode(bool) override {}
-};
 
 // Two monitors; the primary one is the second in the list and lies right of the first, so that pointer
 // positions must be made relative to it. The settings folder is <scratch>/Velta.
@@ -77,6 +36,7 @@ class LightEditor : public ::testing::Test {
   void SetUp() override {
     language_ = current_language();
     set_current_language(Language::En);
+    events.tray = true;
     ASSERT_TRUE(real_fs().create_directories(folder()));
     put("config.toml", kConfig);
     app.settings = load_config(kConfig).values;

@@ -56,6 +56,11 @@ TEST(OverlayRules, ZOrderRepairPlaces) {
   EXPECT_EQ(repair_place(7, false), ZPlace::Topmost);  // any other value is not a desktop mark
 }
 
+TEST(OverlayRules, OnlyASystemWithoutDesktopHostGetsTheStandIn) {
+  EXPECT_EQ(missing_desktop_host(false), MissingDesktopHost::StandIn);  // no Explorer at all (Wine)
+  EXPECT_EQ(missing_desktop_host(true), MissingDesktopHost::Fail);      // Explorer restarting: try again
+}
+
 TEST(OverlayRules, DesktopClassesAreComparedExactly) {
   EXPECT_TRUE(is_desktop_window_class(u"Progman"));
   EXPECT_TRUE(is_desktop_window_class(u"WorkerW"));

@@ -390,5 +390,26 @@ TEST(RunState, PollTimer) {
   }
 }
 
+TEST(RunState, ForegroundPollOnlyWhereThePlatformRaisesNoForegroundEvent) {
+  struct Case {
+    bool platform_silent, pause_fullscreen, inactive;
+    std::vector<bool> timer;  // what the timer was told; nothing where the foreground event comes
+  };
+  const Case cases[] = {
+      {false, true, false, {}},      {true, true, false, {true}},  {true, false, false, {false}},
+      {true, true, true, {false}},
+  };
+  for (const Case& c : cases) {
+    AppState app;
+    app.poll_foreground = c.platform_silent;
+    app.settings.pause_fullscreen = c.pause_fullscreen;
+    app.session_inactive = c.inactive;
+    FakeAppHost host;
+    update_poll_timer(app, host);
+    EXPECT_EQ(host.foreground_poll, c.timer);
+    EXPECT_EQ(foreground_poll_wanted(app), !c.timer.empty() && c.timer[0]);
+  }
+}
+
 }  // namespace
 }  // namespace velta

@@ -12,6 +12,7 @@
 #include "core/app/rest_mode.h"
 #include "core/sim/frame.h"
 #include "tests/core/fake_app_host.h"
+#include "tests/core/quiet_event_host.h"
 #include "tests/support/testing.h"
 
 namespace velta {
@@ -67,45 +68,9 @@ class RestHost : public FakeAppHost {
   }
 };
 
-class NoProbe : public PauseProbe {
- public:
-  bool fullscreen_notice() override { return false; }
-  std::optional<OpenAppInfo> foreground_app() override { return std::nullopt; }
-  std::vector<OpenAppInfo> open_apps() override { return {}; }
-};
-
 // The dispatcher's outside world: entering rest mode reaches it only to close the wire editor.
-class QuietEventHost : public EventHost {
- public:
-  NoProbe probe;
-  bool tray_icon_exists() override { return false; }
-  void tray_add_icon() override {}
-  void tray_set_paused_tip(bool) override {}
-  void show_balloon(std::string_view, std::string_view) override {}
-  void start_display_debounce() override {}
-  bool sync_layer_windows() override { return true; }
-  bool move_to_layer(MonitorScene&, LayerMode) override { return true; }
-  void create_layer_windows(std::span<MonitorScene>, LayerMode) override {}
-  bool rebuild_particle_atlas(MonitorScene&) override { return true; }
-  std::int32_t taskbar_top(const MonitorScene& scene) override { return scene.taskbar_top; }
-  std::vector<MonitorRecord> monitors() override { return {}; }
-  void refresh_fullscreen() override {}
-  void set_display_required(bool) override {}
-  void lock_workstation() override {}
-  void set_start_with_system(bool) override {}
-  void launch_settings_window() override {}
-  void launch_onboarding() override {}
-  void open_guide() override {}
-  void export_guide_page() override {}
-  void apply_wallpapers() override {}
-  PauseProbe& pause_probe() override { return probe; }
-  std::int64_t now_ms() override { return 0; }
-  void enter_rest_mode(RestKind) override {}
-  void leave_rest_mode(bool) override {}
-};
-
 EventHost& quiet_events() {
-  static QuietEventHost events;
+  static testing::QuietEventHost events;
   return events;
 }
 

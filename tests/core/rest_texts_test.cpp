@@ -114,6 +114,34 @@ TEST(RestTexts, HintSaysHowToLeave) {
   EXPECT_EQ(t.hint, "Move mouse or press a key to unlock");
 }
 
+TEST(RestTexts, RewrittenInPlaceTheyEqualAFreshBuildAndKeepTheirRoom) {
+  OptionValues s;
+  s.sound_on = true;
+  s.sound_mode = SoundMode::Lofi;
+  RestTexts kept;
+  const LocalTime times[] = {{2024, 12, 31, 2, 23, 59, 59}, {2025, 1, 1, 3, 0, 0, 0}, {2025, 5, 9, 5, 9, 5, 7}};
+  for (const Language language : {Language::Pl, Language::Ja, Language::En}) {
+    for (const LocalTime& now : times) {
+      for (const bool lock : {false, true}) {
+        update_rest_texts(kept, s, now, language, lock);
+        const RestTexts fresh = build_rest_texts(s, now, language, lock);
+        EXPECT_EQ(kept.clock, fresh.clock);
+        EXPECT_EQ(kept.seconds, fresh.seconds);
+        EXPECT_EQ(kept.date, fresh.date);
+        EXPECT_EQ(kept.pill, fresh.pill);
+        EXPECT_EQ(kept.hint, fresh.hint);
+      }
+    }
+  }
+  // Once grown, the same moment written again uses the room it has.
+  const char* date = kept.date.data();
+  update_rest_texts(kept, s, times[2], Language::En, true);
+  EXPECT_EQ(kept.date.data(), date);
+  s.sound_on = false;
+  update_rest_texts(kept, s, times[2], Language::En, true);
+  EXPECT_EQ(kept.pill, "");
+}
+
 TEST(RestTexts, ColumnUnitFollowsTheHeightBetweenItsLimits) {
   const struct {
     float height, unit;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/sim/songbirds.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -463,6 +464,34 @@ TEST(Songbirds, BadStepsAndTinySurfacesOnlyHandOverTheFlags) {
     EXPECT_GE(b.y, 18);
     EXPECT_LE(b.y, kGround);
   }
+}
+
+}  // namespace
+}  // namespace velta
+
+namespace velta {
+namespace {
+
+TEST(Songbirds, NotesSwayOnAfterAnHourAndAfterWeeks) {
+  // The sideways speed of a note, frame by frame over its life; held at one height, so that only the clock
+  // moves its sway.
+  const auto run = [](double start) {
+    BirdFlock f = flock(2);
+    f.birds.clear();
+    f.clock = start;
+    emit_bird_note(f, 500, 500, 1);
+    f.notes.front().vy = 0;
+    std::vector<float> speeds;
+    float x = f.notes.front().x;
+    for (int frame = 0; frame < 75 && !f.notes.empty(); ++frame) {
+      (void)step_songbirds(f, kDt, {});
+      if (f.notes.empty()) break;
+      speeds.push_back((f.notes.front().x - x) / kDt);
+      x = f.notes.front().x;
+    }
+    return speeds;
+  };
+  testing::expect_smooth_from_every_start(run, "note");
 }
 
 }  // namespace

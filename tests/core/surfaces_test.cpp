@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/draw/pile_drawing.h"
+#include "core/draw/recording_canvas.h"
 #include "core/sim/surfaces.h"
+#include "tests/core/smooth_motion.h"
 
 namespace velta {
 namespace {
@@ -362,26 +365,28 @@ struct ShakeFixture {
     s.level = 1;
     s.kind = kLedgeSnow;
   }
-  // One frame with the window at x (the particles do not move, so nothing else is caught).
-  void move_to(float x) {
-    rect.x = x;
+  // One frame with the window moved by (dx, dy) (the particles do not move, so nothing else is caught).
+  void move_by(float dx, float dy = 0) {
+    rect.x += dx;
+    rect.y += dy;
     in.rects = {&rect, 1};
     last = step_window_surfaces(world.surfaces, world.weather, world.rng, in);
   }
-  const WindowSurface& surface() const { return world.surfaces.surfaces[0]; }
+  void move_to(float x) { move_by(x - rect.x); }
+  WindowSurface& surface() { return world.surfaces.surfaces[0]; }
 };
 
-TEST(WindowShake, ShedsAtTheFirstFastReversalThenRests) {
+TEST(WindowShake, ShedsWhenShakenThenRests) {
   ShakeFixture f;
-  // Starting to drag and dragging on in one direction, even fast and unevenly, sheds nothing.
-  for (float step : {2.0f, 8.0f, 30.0f, 12.0f, 40.0f}) {
-    f.move_to(f.rect.x + step);
-    ASSERT_FALSE(f.last.shed_sound) << step;
+  // A drag that gathers speed smoothly, half a pixel a frame more each frame, sheds nothing.
+  for (int i = 1; i <= 8; ++i) {
+    f.move_by(0.5f * static_cast<float>(i));
+    ASSERT_FALSE(f.last.shed_sound) << i;
   }
   ASSERT_EQ(f.surface().level, 1.0f);
-  // Back by 4 pixels in a frame: from +2400 to -240 pixels per second, a swing far above 240.
+  // Back by 4 pixels in a frame: from +240 to -240 pixels per second.
   const std::size_t particles = f.world.weather.sprites.size();
-  f.move_to(f.rect.x - 4);
+  f.move_by(-4);
   ASSERT_TRUE(f.last.shed_sound);
   EXPECT_EQ(*f.last.shed_sound, 0) << "snow";
   EXPECT_FLOAT_EQ(f.surface().level, 0.22f);
@@ -408,39 +413,54 @@ TEST(WindowShake, ShedsAtTheFirstFastReversalThenRests) {
   int frames = 0;
   do {
     ++frames;
-    f.move_to(f.rect.x + (frames % 2 ? 10.0f : -10.0f));
+    f.move_by(frames % 2 ? 10.0f : -10.0f);
   } while (!f.last.shed_sound && frames < 30);
   EXPECT_GE(frames, 15);
   EXPECT_LE(frames, 16);
   EXPECT_FLOAT_EQ(f.surface().level, 0.22f * 0.22f);
 }
 
-TEST(WindowShake, WhatDoesNotShed) {
+TEST(WindowShake, WhatShedsAndWhatDoesNot) {
   struct Case {
     const char* what;
-    float first, second;  // two moves, pixels per frame
+    float dt;          // the frame's time step
+    float vx0, vy0;    // the window's speed before, pixels per second
+    float dx, dy;      // the move in this frame, pixels
     bool shake_setting;
     bool is_icon;
     float level;
     bool sheds;
   };
+  // At 10 frames per second a reversal sheds above a swing of 240 pixels per second, and any change of
+  // the horizontal speed above 360 (3600 per second squared), or of the downward speed above 300.
+  constexpr float k10 = 0.1f;
   const Case cases[] = {
-      {"a swing of 3.9 pixels a frame (234 per second)", 2, -1.9f, true, false, 1, false},
-      {"a swing of 4.1 pixels a frame (246 per second)", 2, -2.1f, true, false, 1, true},
-      {"stopping dead is no reversal", 30, 0, true, false, 1, false},
-      {"shaking switched off", 5, -5, false, false, 1, false},
-      {"desktop icons never shed", 5, -5, true, true, 1, false},
-      {"a thin ledge", 5, -5, true, false, 0.06f, false},
-      {"just above the thinnest that sheds", 5, -5, true, false, 0.061f, true},
+      {"a reversal swinging 234 per second", k10, 120, 0, -11.4f, 0, true, false, 1, false},
+      {"a reversal swinging 246 per second", k10, 120, 0, -12.6f, 0, true, false, 1, true},
+      {"sped up by 350 per second", k10, 100, 0, 45, 0, true, false, 1, false},
+      {"sped up by 370 per second", k10, 100, 0, 47, 0, true, false, 1, true},
+      {"jerked sideways from rest", kFrame, 0, 0, 2, 0, true, false, 1, true},
+      {"a steady fast drag", kFrame, 600, 0, 10, 0, true, false, 1, false},
+      {"stopped dead from a fast drag", kFrame, 600, 0, 0, 0, true, false, 1, true},
+      {"dropped: 310 per second faster downward", k10, 0, 0, 0, 31, true, false, 1, true},
+      {"290 per second faster downward", k10, 0, 0, 0, 29, true, false, 1, false},
+      {"lifted fast: the ledge is pressed on", kFrame, 0, 0, 0, -10, true, false, 1, false},
+      {"stopped dead while lifted fast", kFrame, 0, -600, 0, 0, true, false, 1, true},
+      {"shaking switched off", kFrame, 300, 0, -5, 0, false, false, 1, false},
+      {"desktop icons never shed", kFrame, 300, 0, -5, 0, true, true, 1, false},
+      {"a thin ledge", kFrame, 300, 0, -5, 0, true, false, 0.06f, false},
+      {"just above the thinnest that sheds", kFrame, 300, 0, -5, 0, true, false, 0.061f, true},
   };
   for (const Case& c : cases) {
     ShakeFixture f;
     f.in.shake_windows = c.shake_setting;
+    f.in.dt = c.dt;
     f.rect.is_icon = c.is_icon;
-    f.world.surfaces.surfaces[0].is_icon = c.is_icon;
-    f.world.surfaces.surfaces[0].level = c.level;
-    f.move_to(f.rect.x + c.first);
-    f.move_to(f.rect.x + c.second);
+    f.surface().is_icon = c.is_icon;
+    f.surface().level = c.level;
+    f.surface().vx = c.vx0;
+    f.surface().vy = c.vy0;
+    f.move_by(c.dx, c.dy);
     EXPECT_EQ(f.last.shed_sound.has_value(), c.sheds) << c.what;
   }
 }
@@ -451,8 +471,7 @@ TEST(WindowShake, LeavesShedWithTheLeafSound) {
   f.world.surfaces.surfaces[0].kind = kLedgeLeaves;
   f.world.surfaces.surfaces[0].level = 0.5f;
   const std::size_t particles = f.world.weather.sprites.size();
-  f.move_to(f.rect.x + 6);
-  f.move_to(f.rect.x - 6);
+  f.move_by(6);  // jerked from rest
   ASSERT_TRUE(f.last.shed_sound);
   EXPECT_EQ(*f.last.shed_sound, 1);
   EXPECT_EQ(f.world.weather.sprites.size() - particles, 27u) << "round(0.5 x 54)";
@@ -473,8 +492,7 @@ TEST(WindowShake, PieceAndLumpCountsAreClamped) {
     ShakeFixture f;
     f.world.surfaces.surfaces[0].level = c.level;
     const std::size_t particles = f.world.weather.sprites.size();
-    f.move_to(f.rect.x + 6);
-    f.move_to(f.rect.x - 6);
+    f.move_by(6);
     EXPECT_EQ(f.world.weather.sprites.size() - particles, c.pieces) << c.level;
     EXPECT_EQ(f.world.surfaces.drips.size(), c.lumps) << c.level;
   }
@@ -482,9 +500,34 @@ TEST(WindowShake, PieceAndLumpCountsAreClamped) {
   ShakeFixture f;
   f.in.on_battery = true;
   f.world.surfaces.drips.resize(40, Drip{0, 0, 0, 0, 5, 5});
-  f.move_to(f.rect.x + 6);
-  f.move_to(f.rect.x - 6);
+  f.move_by(6);
   EXPECT_EQ(f.world.surfaces.drips.size(), 45u);
+}
+
+// A still window's full leaf ledge, stepped and drawn for two seconds from the surfaces clock's start.
+testing::DrawingMotion ledge_motion(double start) {
+  ShakeFixture f;
+  f.in.weather = WeatherKind::Autumn;
+  f.surface().kind = kLedgeLeaves;
+  f.world.surfaces.clock = start;
+  OptionValues realistic;
+  realistic.style = VisualStyle::Realistic;
+  return testing::drawing_motion(
+      120, [&] { f.move_by(0); },
+      [&](RecordingCanvas& c) {
+        EXPECT_EQ(f.world.surfaces.ledges.size(), 1u);
+        draw_ledges_and_drips(c, f.world.surfaces.ledges, {}, 1, realistic, 1);
+      });
+}
+
+TEST(WindowSurfaces, LeafLedgesSwaySmoothlyAfterAnHourAndAfterWeeks) {
+  const testing::DrawingMotion normal = ledge_motion(10);
+  ASSERT_GT(normal.largest.position, 0);
+  for (const double start : testing::kLongRunStarts) {
+    const testing::DrawingMotion later = ledge_motion(start);
+    EXPECT_LE(later.largest.position, 1.25f * normal.largest.position + 1e-3f) << start;
+    EXPECT_GT(later.summed, 0.5f * normal.summed) << "still swaying at " << start;
+  }
 }
 
 TEST(WindowSurfaces, RainDripsFromWindowTops) {
@@ -671,10 +714,10 @@ TEST(WindowSurfaces, DripsFallAndDie) {
   step_window_surfaces(world.surfaces, world.weather, world.rng, in);
   EXPECT_TRUE(world.surfaces.drips.empty());
   EXPECT_NEAR(world.surfaces.clock, 0.2f, 1e-6f);
-  // The clock wraps at an hour.
-  world.surfaces.clock = 3599.95f;
+  // The clock runs on past the hour without a turn.
+  world.surfaces.clock = 3599.95;
   step_window_surfaces(world.surfaces, world.weather, world.rng, in);
-  EXPECT_NEAR(world.surfaces.clock, 0.05f, 1e-3f);
+  EXPECT_NEAR(world.surfaces.clock, 3600.05, 1e-6);
   // An invalid step changes nothing.
   world.surfaces.drips.push_back({100, 100, 10, -150, 0.2f, 0.3f});
   in.dt_valid = false;

@@ -107,6 +107,16 @@ Status FaultyFs::create_directories(const std::string& path) {
   if (auto c = check("mkdir", path)) return SysError{c, "create folder"};
   return inner_.create_directories(path);
 }
+Result<std::vector<std::string>> FaultyFs::list_folder(const std::string& path) {
+  if (auto c = check("list", path)) return SysError{c, "list folder"};
+  return inner_.list_folder(path);
+}
+Result<std::uint64_t> FaultyFs::seconds_since_modified(const std::string& path) {
+  if (auto c = check("modified", path)) return SysError{c, "modified time"};
+  if (age)
+    if (const std::optional<std::uint64_t> a = age(path)) return *a;
+  return inner_.seconds_since_modified(path);
+}
 void FaultyFs::sleep_ms(std::uint32_t ms) {
   ++sleeps;
   slept_ms += ms;

@@ -69,8 +69,10 @@ class FaultyFs : public FileSystem {
   explicit FaultyFs(FileSystem& inner = real_fs()) : inner_(inner) {}
 
   // Called before each operation with its name ("stat", "read", "write", "append", "size", "replace",
-  // "remove", "mkdir") and path; a non-zero result fails the call with that code.
+  // "remove", "mkdir", "list", "modified") and path; a non-zero result fails the call with that code.
   std::function<std::uint32_t(const std::string& op, const std::string& path)> fail;
+  // When set and giving a value: the seconds since the file was last written, in place of the real ones.
+  std::function<std::optional<std::uint64_t>(const std::string& path)> age;
   int sleeps = 0;
   std::uint32_t slept_ms = 0;
   std::map<std::string, int> calls;
@@ -85,6 +87,8 @@ class FaultyFs : public FileSystem {
   Status create_directories(const std::string& path) override;
   void sleep_ms(std::uint32_t ms) override;
   bool already_exists(const SysError& e) const override { return inner_.already_exists(e); }
+  Result<std::vector<std::string>> list_folder(const std::string& path) override;
+  Result<std::uint64_t> seconds_since_modified(const std::string& path) override;
 
  private:
   std::uint32_t check(const char* op, const std::string& path);

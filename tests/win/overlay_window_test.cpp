@@ -134,6 +134,23 @@ TEST_F(OverlayWindows, DesktopLayerWithoutExplorerIsABottomWindowUnderApplicatio
   EXPECT_TRUE(above(app, w));
 }
 
+TEST_F(OverlayWindows, WhereExplorerBelongsAMissingDesktopHostMakesNoWindow) {
+  // Explorer restarting: its desktop host is gone for a moment. No stand-in is made, so the surface check
+  // goes on trying until the host is back.
+  if (FindWindowW(L"Progman", nullptr)) GTEST_SKIP() << "this machine has Explorer's desktop";
+  const bool saved = desktop_host_expected();
+  HWND stand_in = overlay(LayerMode::Desktop);
+  ASSERT_TRUE(stand_in);
+  set_desktop_host_expected(true);
+  const LayerWindow layer = create_layer_window(monitor({10, 20, 330, 260}), LayerMode::Desktop);
+  EXPECT_EQ(layer.mode, LayerMode::None);
+  EXPECT_EQ(layer.window, 0u);
+  EXPECT_FALSE(create_overlay_window({10, 20, 330, 260}, true));
+  EXPECT_FALSE(place_on_desktop(stand_in));
+  set_desktop_host_expected(saved);
+  EXPECT_TRUE(place_on_desktop(stand_in));
+}
+
 TEST_F(OverlayWindows, HitTestsFollowTheClickThroughToggle) {
   HWND w = overlay(LayerMode::AboveAll);
   EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(50, 50)), HTTRANSPARENT);

@@ -37,6 +37,7 @@
 #include "win/onboarding/onboarding.h"
 #include "win/platform/folder_watch.h"
 #include "win/platform/logon_entry.h"
+#include "win/platform/wine.h"
 #include "win/platform/wide.h"
 #include "win/tray/tray_icon.h"
 #include "win/watcher/watcher.h"
@@ -147,18 +148,9 @@ int run_animation_process(const LaunchArgs& launch) {
   WinAppHost host(process);
   WinEventHost events(process);
 
-  // Without a settings file that can be written or read, the defaults with an empty text and no warnings.
   std::optional<LoadedConfigFile> loaded = load_or_create_config();
-  std::vector<ConfigWarning> warnings;
-  if (loaded) {
-    app.settings = loaded->config.values;
-    app.settings_text = std::move(loaded->text);
-    warnings = std::move(loaded->config.warnings);
-    for (const ConfigWarning& w : warnings)
-      if (w.is_syntax_error) app.settings_invalid = true;
-  } else {
-    app.settings = default_options();
-  }
+  const bool settings_read = loaded.has_value();
+  const std::vector<ConfigWarning> warnings = adopt_loaded_settings(app, std::move(loaded));
 
   // "--setup": the user's setups, then the built-in presets.
   const SetupApplier named_setup = [](std::string_view name, OptionValues& values) {
@@ -178,6 +170,8 @@ int run_animation_process(const LaunchArgs& launch) {
   process.control_window = *control;
   app.control_window = reinterpret_cast<std::uintptr_t>(*control);
   register_watchers(process.control_window, taskbar_created_message());
+  // Wine tells nobody when its taskbar shows up or moves: it is looked at every second.
+  if (running_under_wine()) SetTimer(process.control_window, kTaskbarWatchTimer, kTaskbarWatchMs, nullptr);
 
   process.frame_timer = create_frame_timer();
   if (!process.frame_timer) return shut_down(process, host, 1);
@@ -219,9 +213,10 @@ int run_animation_process(const LaunchArgs& launch) {
   if (process.icon_scanner) app.icon_scan = process.icon_scanner->scan;
   app.pause_list = load_pause_apps();
   app.lofi_clips = builtin_lofi_clips();
+  app.poll_foreground = running_under_wine();
 
   // The log-on entry follows the settings only when they were really read, and never for a "--config" file.
-  if (loaded && !app.settings_invalid && !launch.config_path)
+  if (settings_read && !app.settings_invalid && !launch.config_path)
     (void)set_start_with_system(app.settings.start_with_system);
   report_config_problems(events, warnings);
   bool surfaces_failed = false;

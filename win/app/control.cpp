@@ -71,6 +71,8 @@ LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wparam, L
           r.flags |= kRequestRebuildMonitors;
           break;
         case kPausePollTimer: r.flags |= kRequestPollPause; break;
+        case kForegroundPollTimer: poll_foreground_window(); break;
+        case kTaskbarWatchTimer: watch_taskbar(); break;
         default: break;
       }
       return 0;

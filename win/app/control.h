@@ -25,10 +25,14 @@ inline constexpr UINT_PTR kRetryTimer = 1;            // 250 ms, repeating: retr
 inline constexpr UINT_PTR kFolderDebounceTimer = 2;   // 200 ms, once: settings folder changed
 inline constexpr UINT_PTR kDisplayDebounceTimer = 3;  // 300 ms, once: display or DPI change
 inline constexpr UINT_PTR kPausePollTimer = 4;        // 1,000 ms, repeating: poll the pause rules
+inline constexpr UINT_PTR kForegroundPollTimer = 5;   // 500 ms, repeating: look at the foreground window
+inline constexpr UINT_PTR kTaskbarWatchTimer = 6;     // 1,000 ms, repeating: look at the taskbar (Wine)
 inline constexpr UINT kRetryTimerMs = 250;
 inline constexpr UINT kFolderDebounceMs = 200;
 inline constexpr UINT kDisplayDebounceMs = 300;
 inline constexpr UINT kPausePollMs = 1000;
+inline constexpr UINT kForegroundPollMs = 500;
+inline constexpr UINT kTaskbarWatchMs = 1000;
 
 // The requests of this thread's control window since the loop last took them.
 LoopRequests& loop_requests();

@@ -34,13 +34,17 @@ bool WinAppHost::ensure_renderer(MonitorScene& scene, bool realistic) { return v
 Status WinAppHost::draw_frame(MonitorScene& scene, const FrameScene& frame) {
   Renderer* renderer = renderer_of(scene);
   if (!renderer) return SysError{kHrFail, "no renderer"};
-  return renderer->draw_frame(frame);
+  Status drawn = renderer->draw_frame(frame);
+  if (drawn) note_frame_presented(window_of(scene.layer));
+  return drawn;
 }
 
 Status WinAppHost::present_blank_frame(MonitorScene& scene) {
   Renderer* renderer = renderer_of(scene);
   if (!renderer) return SysError{kHrFail, "no renderer"};
-  return renderer->present_blank_frame();
+  Status shown = renderer->present_blank_frame();
+  if (shown) note_frame_presented(window_of(scene.layer));
+  return shown;
 }
 
 void WinAppHost::trim_gpu_memory(MonitorScene& scene) {
@@ -76,6 +80,13 @@ bool WinAppHost::arm_frame_timer(std::int64_t due_100ns) {
 }
 
 void WinAppHost::start_retry_timer() { SetTimer(process_.control_window, kRetryTimer, kRetryTimerMs, nullptr); }
+
+void WinAppHost::set_foreground_poll_timer(bool on) {
+  if (on)
+    SetTimer(process_.control_window, kForegroundPollTimer, kForegroundPollMs, nullptr);
+  else
+    KillTimer(process_.control_window, kForegroundPollTimer);
+}
 
 void WinAppHost::set_poll_timer(bool on) {
   if (on)

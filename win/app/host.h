@@ -23,6 +23,7 @@ class WinAppHost final : public AppHost {
   bool arm_frame_timer(std::int64_t due_100ns) override;
   void start_retry_timer() override;
   void set_poll_timer(bool on) override;
+  void set_foreground_poll_timer(bool on) override;
   void show_error_pause() override;
   void show_sound_failure() override;
   bool start_audio_thread(AudioThreadStart start) override;

@@ -19,6 +19,9 @@ std::vector<MonitorInfo> enumerate_monitors();
 // The monitors with what building their scenes needs: the effective DPI and the taskbar top.
 std::vector<MonitorRecord> monitor_records();
 
+// The rectangles of the visible taskbar windows (primary, then secondary), at most kMaxTaskbars.
+std::vector<ScreenRect> visible_taskbars();
+
 // The distance from the monitor's top to the top of a bottom taskbar on it (the monitor's height when
 // there is none or it hides itself).
 std::int32_t taskbar_top_in_monitor(const ScreenRect& monitor);

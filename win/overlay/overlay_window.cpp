@@ -1,10 +1,12 @@
 #include "win/overlay/overlay_window.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/draw/draw_status.h"
 #include "win/app/control.h"
 #include "win/geometry/desktop.h"
+#include "win/platform/wine.h"
 #include "win/render/composition_support.h"
 
 namespace velta {
@@ -16,8 +18,11 @@ constexpr wchar_t kIconViewClass[] = L"SHELLDLL_DefView";
 constexpr UINT kSpawnWorkerMessage = 0x052C;
 constexpr UINT kSpawnWorkerTimeoutMs = 1000;
 
+std::optional<bool> g_desktop_host_expected;
+
 struct OverlayThreadState {
   std::vector<HWND> overlays;
+  std::vector<HWND> unshown_stand_ins;  // desktop stand-ins whose first frame is still to come
   HWINEVENTHOOK foreground_hook = nullptr;
   bool hook_installed = false;
 };
@@ -62,6 +67,37 @@ BOOL CALLBACK find_desktop_host_proc(HWND window, LPARAM param) {
   }
   return TRUE;
 }
+
+bool is_listed_overlay(HWND window) {
+  const auto& list = t_state.overlays;
+  return std::find(list.begin(), list.end(), window) != list.end();
+}
+
+// Brings a window of any process to the top of the screen's stacking without activating it, and leaves it
+// in its band of the z-order (topmost or not).
+void raise_on_screen(HWND window) {
+  constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  // A program that does not answer gets the request posted, so that it cannot stall this thread.
+  DWORD_PTR ignored = 0;
+  const bool answers = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() ||
+                       SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, &ignored) != 0;
+  const UINT flags = kFlags | (answers ? 0 : SWP_ASYNCWINDOWPOS);
+  const bool topmost = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  if (!topmost) SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
+
+// Wine stacks its windows on the screen only upwards: a new window shows over every older one, though
+// its place in the z-order is at the bottom, until each of them is raised again. The windows that were
+// there before the stand-in are raised once, the lowest first, so that the screen shows them over it in
+// their own order.
+void lift_windows_over_stand_in(HWND stand_in) {
+  std::vector<HWND> older;  // topmost first
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (w != stand_in && IsWindowVisible(w) && !is_listed_overlay(w)) older.push_back(w);
+  for (auto it = older.rbegin(); it != older.rend(); ++it) raise_on_screen(*it);
+}
+
 
 HWND insert_after_for(ZPlace place) {
   switch (place) {
@@ -128,10 +164,17 @@ Status attach_to_desktop(HWND window) {
   return {};
 }
 
+bool desktop_host_expected() {
+  if (!g_desktop_host_expected) g_desktop_host_expected = !running_under_wine();
+  return *g_desktop_host_expected;
+}
+
+void set_desktop_host_expected(bool expected) { g_desktop_host_expected = expected; }
+
 Status place_on_desktop(HWND window) {
   Status attached = attach_to_desktop(window);
-  if (!attached && !GetParent(window)) {
-    // No desktop host: the desktop layer is the bottom of the z-order.
+  if (!attached && !GetParent(window) &&
+      missing_desktop_host(desktop_host_expected()) == MissingDesktopHost::StandIn) {
     set_z_order(window, HWND_BOTTOM);
     return {};
   }
@@ -139,10 +182,16 @@ Status place_on_desktop(HWND window) {
 }
 
 Result<HWND> create_overlay_window(const ScreenRect& rect, bool desktop) {
-  // The desktop host, when there is one; without it the window stays top-level at the bottom.
+  // The desktop host; a system without one gets the stand-in, and one whose host is missing for now gets
+  // no window until the surface check finds the host again.
   HWND host = nullptr;
   if (desktop) {
-    if (Result<HWND> found = find_desktop_host()) host = *found;
+    Result<HWND> found = find_desktop_host();
+    if (found) {
+      host = *found;
+    } else if (missing_desktop_host(desktop_host_expected()) == MissingDesktopHost::Fail) {
+      return found.error();
+    }
   }
   HINSTANCE module = GetModuleHandleW(nullptr);
   if (!module) return last_error("module handle");
@@ -168,8 +217,10 @@ Result<HWND> create_overlay_window(const ScreenRect& rect, bool desktop) {
       return attached.error();
     }
   } else {
+    // The desktop layer's stand-in lies at the bottom of the z-order, under every application window.
     ShowWindow(window, SW_SHOWNOACTIVATE);
     set_z_order(window, desktop ? HWND_BOTTOM : HWND_TOPMOST);
+    if (desktop) t_state.unshown_stand_ins.push_back(window);
   }
   t_state.overlays.push_back(window);
   return window;
@@ -202,7 +253,17 @@ Status ensure_layer_window(LayerWindow& layer, LayerMode mode) {
   return recreate_layer_window(layer, mode);
 }
 
+void note_frame_presented(HWND window) {
+  auto& pending = t_state.unshown_stand_ins;
+  const auto it = std::find(pending.begin(), pending.end(), window);
+  if (it == pending.end()) return;
+  pending.erase(it);
+  // Wine puts a layered window on the screen with its first frame, over every window there.
+  if (running_under_wine()) lift_windows_over_stand_in(window);
+}
+
 void destroy_overlay_window(HWND window) {
+  std::erase(t_state.unshown_stand_ins, window);
   unlist(window);
   if (is_window_alive(window)) DestroyWindow(window);
 }
@@ -233,6 +294,7 @@ LRESULT CALLBACK overlay_window_proc(HWND window, UINT message, WPARAM wparam, L
       return overlay_hit_test(static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
     case WM_NCDESTROY:
       // Destroyed by someone else (Explorer taking its desktop host down): the loop makes it again.
+      std::erase(t_state.unshown_stand_ins, window);
       if (unlist(window)) loop_requests().overlay_lost = true;
       break;
     default:

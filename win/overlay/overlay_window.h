@@ -1,8 +1,10 @@
 #pragma once
 // The overlay windows, one per shown monitor: click-through layered popups of class "VeltaOverlay" over
 // the monitor rectangle, either in the topmost band above all windows or on the desktop, as a child of the
-// window that hosts the desktop's icon view. Where no such host exists (no Explorer, as under Wine) the
-// desktop layer is a top-level window at the bottom of the z-order, under every application window.
+// window that hosts the desktop's icon view. Where the system has no such host at all (no Explorer, as
+// under Wine) the desktop layer is a top-level window at the bottom of the z-order, under every
+// application window; where it has one that cannot be found now (Explorer restarting), the window is not
+// made and the surface check tries again.
 // Everything here runs on the main thread; the list of live overlays and the foreground hook are
 // thread-local.
 #include <windows.h>
@@ -27,13 +29,21 @@ Result<HWND> create_overlay_window(const ScreenRect& rect, bool desktop);
 Status recreate_layer_window(LayerWindow& layer, LayerMode mode);
 // Nothing when the record has the mode and its window exists; else recreate_layer_window.
 Status ensure_layer_window(LayerWindow& layer, LayerMode mode);
+// After a frame was shown on the window: a desktop stand-in's first frame has the windows that were there
+// before it shown over it again (under Wine, which puts it on the screen over every window then).
+void note_frame_presented(HWND window);
 // Unlists the window (so its end raises no overlay-lost flag), then destroys it when it still exists.
 void destroy_overlay_window(HWND window);
+
+// Whether this system has Explorer's desktop host at all: everywhere but under Wine (asked once). Tests
+// set it to play either kind of system.
+bool desktop_host_expected();
+void set_desktop_host_expected(bool expected);
 
 // Makes the window a child of the desktop host over its own screen rectangle, or only re-orders it to the
 // top of its siblings when it is one already.
 Status attach_to_desktop(HWND window);
-// attach_to_desktop, and where no desktop host exists, the window stays top-level at the bottom.
+// attach_to_desktop; on a system without a desktop host the window stays top-level at the bottom.
 Status place_on_desktop(HWND window);
 Result<HWND> find_desktop_host();
 bool hosts_icon_view(HWND window);

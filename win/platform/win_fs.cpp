@@ -127,6 +127,34 @@ class WinFs final : public FileSystem {
   bool already_exists(const SysError& e) const override {
     return e.code == ERROR_FILE_EXISTS || e.code == ERROR_ALREADY_EXISTS;
   }
+
+  Result<std::vector<std::string>> list_folder(const std::string& path) override {
+    const std::wstring pattern = widen(path_join(path, "*"));
+    WIN32_FIND_DATAW found{};
+    HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return last_error("list folder");
+    std::vector<std::string> names;
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(narrow(name));
+    } while (FindNextFileW(h, &found));
+    const DWORD err = GetLastError();
+    FindClose(h);
+    if (err != ERROR_NO_MORE_FILES) return SysError{err, "list folder"};
+    return names;
+  }
+
+  Result<std::uint64_t> seconds_since_modified(const std::string& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data)) return last_error("query");
+    FILETIME now_ft{};
+    GetSystemTimeAsFileTime(&now_ft);
+    const auto ticks = [](const FILETIME& t) {
+      return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const std::uint64_t now = ticks(now_ft), written = ticks(data.ftLastWriteTime);
+    return now > written ? (now - written) / 10'000'000 : 0;  // FILETIME counts 100 ns
+  }
 };
 
 }  // namespace

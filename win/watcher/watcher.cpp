@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "win/app/control.h"
+#include "win/geometry/desktop.h"
 #include "win/watcher/window_facts.h"
 
 namespace velta {
@@ -17,6 +18,8 @@ thread_local std::unique_ptr<WatcherRegistration> t_registration;
 thread_local bool t_in_use = false;
 thread_local std::vector<FullscreenEntry> t_fullscreen;
 thread_local std::deque<SystemEvent> t_queue;
+thread_local HWND t_polled_foreground = nullptr;
+thread_local std::vector<ScreenRect> t_watched_taskbars;
 
 HWND as_window(std::uintptr_t handle) { return reinterpret_cast<HWND>(handle); }
 
@@ -117,6 +120,7 @@ void register_watchers(HWND control_window, UINT taskbar_message) {
   }
   const bool remote = r->session.remote;
   t_registration = std::move(r);
+  t_watched_taskbars = visible_taskbars();
   if (remote) {
     t_queue.push_back(session_event(false));
     post_queue_message();
@@ -154,6 +158,22 @@ void recompute_fullscreen(bool force) {
 }
 
 void refresh_fullscreen() { recompute_fullscreen(true); }
+
+void watch_taskbar() {
+  if (!t_registration) return;
+  std::vector<ScreenRect> bars = visible_taskbars();
+  if (bars == t_watched_taskbars) return;
+  t_watched_taskbars = std::move(bars);
+  t_queue.push_back({SystemEvent::kWorkAreaChange, 0, 0, 0});
+  post_queue_message();
+}
+
+void poll_foreground_window() {
+  HWND now = GetForegroundWindow();
+  if (now == t_polled_foreground) return;
+  t_polled_foreground = now;
+  recompute_fullscreen(false);
+}
 
 std::optional<SystemEvent> handle_watcher_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == 0 || !t_registration || t_in_use) return std::nullopt;

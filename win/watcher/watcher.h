@@ -45,6 +45,13 @@ const WatcherRegistration* watcher_registration();
 void recompute_fullscreen(bool force);
 // The recomputation with force, for freshly built scenes.
 void refresh_fullscreen();
+// The stand-in for the foreground event where the system raises none (Wine), run by timer 5: when the
+// foreground window is another than at the last look, the full-screen list is recomputed.
+void poll_foreground_window();
+// The stand-in for the notice that the taskbar moved where the system gives none (Wine's taskbar shows
+// itself only once a program has a tray icon, after Velta measured it), run by timer 6: taskbar
+// rectangles other than at the last look queue a work-area change.
+void watch_taskbar();
 
 // The app-bar registration made (on) or removed (off) for the window.
 bool register_fullscreen_appbar(HWND window, bool on);

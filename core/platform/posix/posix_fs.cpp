@@ -1,4 +1,5 @@
 // The platform layer on POSIX systems (the native build).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "core/platform/fs.h"
@@ -118,6 +120,25 @@ class PosixFs final : public FileSystem {
   void sleep_ms(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   bool already_exists(const SysError& e) const override { return e.code == EEXIST; }
+
+  Result<std::vector<std::string>> list_folder(const std::string& path) override {
+    DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+    if (!dir) return last_error("list folder");
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string_view name = e->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+  }
+
+  Result<std::uint64_t> seconds_since_modified(const std::string& path) override {
+    struct ::stat st {};
+    if (::stat(path.c_str(), &st) != 0) return last_error("stat");
+    const std::time_t now = std::time(nullptr);
+    return now > st.st_mtime ? static_cast<std::uint64_t>(now - st.st_mtime) : 0;
+  }
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 //   velta_probe wait CLASS MS          exit 0 once a window of the class exists (1 after MS ms)
 //   velta_probe wait-gone CLASS MS     exit 0 once no window of the class exists (1 after MS ms)
 //   velta_probe count CLASS            prints how many windows of the class exist
-//   velta_probe list CLASS             one line per window: style=0x.. exstyle=0x.. visible=0|1
-//                                      width=.. height=.. title=..
+//   velta_probe list CLASS             one line per window: style=0x.. exstyle=0x.. rect=L,T,R,B
+//                                      visible=0|1 width=.. height=.. title=..
 //   velta_probe post CLASS MSG [WPARAM [LPARAM]]
 //                                      posts to the first window; MSG is a number, WM_CLOSE, WM_QUIT or
 //                                      the name of a registered message
@@ -131,10 +131,10 @@ int wmain(int argc, wchar_t** argv) {
       GetWindowRect(w, &r);
       wchar_t title[256] = L"";
       GetWindowTextW(w, title, 256);
-      wprintf(L"style=0x%08lx exstyle=0x%08lx visible=%d width=%ld height=%ld title=%ls\n",
+      wprintf(L"style=0x%08lx exstyle=0x%08lx rect=%ld,%ld,%ld,%ld visible=%d width=%ld height=%ld title=%ls\n",
               static_cast<unsigned long>(GetWindowLongPtrW(w, GWL_STYLE)),
-              static_cast<unsigned long>(GetWindowLongPtrW(w, GWL_EXSTYLE)), IsWindowVisible(w) ? 1 : 0,
-              r.right - r.left, r.bottom - r.top, title);
+              static_cast<unsigned long>(GetWindowLongPtrW(w, GWL_EXSTYLE)), r.left, r.top, r.right, r.bottom,
+              IsWindowVisible(w) ? 1 : 0, r.right - r.left, r.bottom - r.top, title);
     }
     return 0;
   }
