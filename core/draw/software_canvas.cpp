@@ -190,9 +190,28 @@ void build_lut(std::span<const GradientStop> stops, std::array<Premul, 256>& lut
 
 SoftwareCanvas::SoftwareCanvas(PixelsRef target, FontRasterizer* font) noexcept : target_(target), font_(font) {}
 
+void SoftwareCanvas::track_writes(DirtyTiles* tiles) noexcept {
+  written_ = tiles;
+  if (written_) written_->mark_all();
+}
+
 void SoftwareCanvas::clear(Colour colour) noexcept {
   if (!target_.data) return;
   const std::uint32_t p = premultiplied_pixel(colour);
+  if (written_ && p == 0) {
+    // Only the written tiles can hold anything.
+    const DirtyTiles& t = *written_;
+    for (int r = 0; r < t.rows(); ++r)
+      for (int c = 0; c < t.columns(); ++c) {
+        if (!t.marked(c, r)) continue;
+        const PixelBounds b = t.tile(c, r);
+        for (int y = b.top; y < b.bottom; ++y)
+          std::memset(target_.row(y) + b.left, 0, std::size_t(b.right - b.left) * sizeof(std::uint32_t));
+      }
+    written_->clear();
+    return;
+  }
+  if (written_) written_->mark_all();
   const bool bytes_equal = p == (p & 255) * 0x01010101u;  // transparent black, opaque white
   if (bytes_equal && target_.stride == target_.width) {
     std::memset(target_.data, int(p & 255), std::size_t(target_.width) * std::size_t(target_.height) * 4);
@@ -215,6 +234,7 @@ void SoftwareCanvas::fill_scratch_with(const SoftwareShader& shader) noexcept {
     raster_.begin(target_.width, target_.height);
     raster_.add(scratch_, transform_);
     raster_.sweep([&](int y, int x, int n, const float* cov) {
+      mark(x, y, x + n, y + 1);
       paint_row(target_.row(y), x, n, cov, 1.0f, y, inverse_, shader);
     });
   } catch (...) {
@@ -327,6 +347,7 @@ void SoftwareCanvas::fill_rect(const Rect& r, const Paint& paint) noexcept {
       cols.resize(std::size_t(cx1 - cx0));
       for (int i = cx0; i < cx1; ++i)
         cols[std::size_t(i - cx0)] = std::min(x1, float(i + 1)) - std::max(x0, float(i));
+      mark(cx0, cy0, cx1, cy1);
       for (int j = cy0; j < cy1; ++j) {
         const float k = std::min(y1, float(j + 1)) - std::max(y0, float(j));
         paint_row(target_.row(j), cx0, cx1 - cx0, cols.data(), k, j, inverse_, s);
@@ -570,6 +591,7 @@ Status SoftwareCanvas::draw_sprites(const Image& atlas, const SpriteList& sprite
     const int y_end = int(std::ceil(std::clamp(by1, 0.0f, float(H))));
     const int x_min = int(std::floor(std::clamp(bx0, 0.0f, float(W))));
     const int x_max = int(std::ceil(std::clamp(bx1, 0.0f, float(W))));
+    mark(x_min, y_start, x_max, y_end);
     // Tint factors on a 0..256 scale; rgb factors never exceed alpha's, so results stay premultiplied.
     pixel_ops::Tint tint;
     tint.a = std::uint32_t(a * 256 + 0.5f);
@@ -580,6 +602,8 @@ Status SoftwareCanvas::draw_sprites(const Image& atlas, const SpriteList& sprite
     const __m128i tint_v = pixel_ops::sse2_tint(tint);
 #endif
     const float sl = src.left, sr = src.right, st = src.top, sb = src.bottom;
+    // Texel squares starting in [lo, hi - 1] on both axes need no clamping.
+    const unsigned inner_w = unsigned(sampler.x_hi - sampler.x_lo), inner_h = unsigned(sampler.y_hi - sampler.y_lo);
     // Texel steps per device pixel in 16.16 fixed point.
     const std::int32_t du = to_fixed(m.m11), dv = to_fixed(m.m12);
     // Pixel x has its centre inside the source when low <= base + x step < high for both axes; the
@@ -613,11 +637,18 @@ Status SoftwareCanvas::draw_sprites(const Image& atlas, const SpriteList& sprite
       for (int x = xa; x < xb; ++x, fu += du, fv += dv) {
         const int ix = fu >> 16, iy = fv >> 16;
         const std::uint32_t wx = std::uint32_t(fu >> 8) & 255, wy = std::uint32_t(fv >> 8) & 255;
-        const int x0 = std::clamp(ix, sampler.x_lo, sampler.x_hi), x1 = std::clamp(ix + 1, sampler.x_lo, sampler.x_hi);
-        const int y0 = std::clamp(iy, sampler.y_lo, sampler.y_hi), y1 = std::clamp(iy + 1, sampler.y_lo, sampler.y_hi);
-        const std::uint32_t* r0 = sampler.data + std::ptrdiff_t(y0) * sampler.stride;
-        const std::uint32_t* r1 = sampler.data + std::ptrdiff_t(y1) * sampler.stride;
-        const std::uint32_t p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
+        std::uint32_t p00, p10, p01, p11;
+        if (unsigned(ix - sampler.x_lo) < inner_w && unsigned(iy - sampler.y_lo) < inner_h) {
+          // The whole 2 x 2 texel square lies inside the source: no clamping.
+          const std::uint32_t* r0 = sampler.data + std::ptrdiff_t(iy) * sampler.stride + ix;
+          p00 = r0[0], p10 = r0[1], p01 = r0[sampler.stride], p11 = r0[sampler.stride + 1];
+        } else {
+          const int x0 = std::clamp(ix, sampler.x_lo, sampler.x_hi), x1 = std::clamp(ix + 1, sampler.x_lo, sampler.x_hi);
+          const int y0 = std::clamp(iy, sampler.y_lo, sampler.y_hi), y1 = std::clamp(iy + 1, sampler.y_lo, sampler.y_hi);
+          const std::uint32_t* r0 = sampler.data + std::ptrdiff_t(y0) * sampler.stride;
+          const std::uint32_t* r1 = sampler.data + std::ptrdiff_t(y1) * sampler.stride;
+          p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
+        }
         if ((p00 | p10 | p01 | p11) == 0) continue;
 #if defined(__SSE2__)
         row[x] = pixel_ops::sprite_pixel_sse2(p00, p10, p01, p11, wx, wy, tint_v, row[x]);
@@ -667,6 +698,7 @@ void SoftwareCanvas::draw_text(std::string_view utf8, const TextStyle& style, co
       if (!(std::fabs(baseline) < 2e6f) || !(std::fabs(mask_.advance) < 2e6f)) continue;
       const int ox = int(std::lround(lead ? corner.x : centre.x - mask_.advance / 2)) - mask_.origin_x;
       const int oy = int(std::lround(baseline)) - mask_.origin_y;
+      mark(ox, oy, ox + mask_.width, oy + mask_.height);
       for (int my = 0; my < mask_.height; ++my) {
         const int y = oy + my;
         if (y < 0 || y >= target_.height) continue;

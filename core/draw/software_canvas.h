@@ -3,10 +3,11 @@
 // every filled shape (curves and strokes flattened to polygons first), bilinear images and sprites
 // under any affine transform, source-over blending. Glyphs come from a FontRasterizer hook; without
 // one, text is left out. Used for snapshots, for atlases (with `gaussian_blur`) and for surfaces
-// presented without composition.
+// presented without composition, which have it mark the tiles it writes.
 #include <string_view>
 
 #include "core/draw/canvas.h"
+#include "core/draw/dirty_tiles.h"
 #include "core/draw/flatten.h"
 #include "core/draw/font.h"
 #include "core/draw/raster.h"
@@ -23,6 +24,9 @@ class SoftwareCanvas final : public Canvas {
   PixelsRef target() const noexcept { return target_; }
   void set_target(PixelsRef target) noexcept { target_ = target; }
   void set_font(FontRasterizer* font) noexcept { font_ = font; }
+  // From now on every write marks its tiles in `tiles` (a grid of the target's size; null stops it), and a
+  // transparent clear empties only the marked tiles. The whole target counts as written at the start.
+  void track_writes(DirtyTiles* tiles) noexcept;
 
   void clear(Colour colour) noexcept override;
   void set_transform(const Transform& transform) noexcept override;
@@ -63,8 +67,13 @@ class SoftwareCanvas final : public Canvas {
   bool drawable() const noexcept { return target_.data && target_.width > 0 && target_.height > 0 && invertible_; }
   float scale() const noexcept { return scale_; }
 
+  void mark(int x0, int y0, int x1, int y1) noexcept {
+    if (written_) written_->mark(x0, y0, x1, y1);
+  }
+
   PixelsRef target_;
   FontRasterizer* font_ = nullptr;
+  DirtyTiles* written_ = nullptr;
   Transform transform_;
   Transform inverse_;
   bool invertible_ = true;

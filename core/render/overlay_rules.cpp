@@ -50,4 +50,9 @@ bool composition_missing(CompositionStep step, std::uint32_t filtered_code) {
   return step == CompositionStep::CompositionDevice || step == CompositionStep::SwapChain;
 }
 
+SurfaceBuild plan_surface_build(std::uint32_t window_ex_style, const CompositionSupport& probed) {
+  const PresentPath path = choose_present_path(probed);
+  return {path, window_present_path(window_ex_style) != path};
+}
+
 }  // namespace velta

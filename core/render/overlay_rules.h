@@ -83,9 +83,19 @@ enum class CompositionStep : std::uint8_t {
   CompositionDevice,
   CompositionTarget,
 };
-// Whether a failed build means that this machine has no composition, so that surfaces are shown through
-// the layered window instead: the composition device or the swap chain could not be made, for any reason
-// but a lost device (which is worth another try on the same path).
+// Whether a failed build means that composition cannot be had for now, so that this surface is shown
+// through the layered window instead: the composition device or the swap chain could not be made, for any
+// reason but a lost device (which is worth another try on the same path). It is not for ever: the next
+// build tries composition again.
 bool composition_missing(CompositionStep step, std::uint32_t filtered_code);
+
+// What a surface build does. Every build starts from a fresh probe of composition (what a failed build or
+// an earlier probe said is forgotten: at a display change, when a surface is made again), builds for the
+// path the probe gives, and first makes the window again when it was made for the other path.
+struct SurfaceBuild {
+  PresentPath path = PresentPath::Composition;
+  bool remake_window = false;
+};
+SurfaceBuild plan_surface_build(std::uint32_t window_ex_style, const CompositionSupport& probed);
 
 }  // namespace velta

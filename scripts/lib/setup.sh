@@ -9,7 +9,7 @@ VELTA_PACKAGES=(
   googletest libbenchmark-dev libfreetype-dev libpng-dev libcairo2-dev libjpeg-dev unicode-data
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   clang-14 libclang-rt-14-dev
-  wine wine64 xvfb xauth x11-utils imagemagick
+  wine wine64 xvfb xauth x11-utils x11-xserver-utils xcompmgr imagemagick
   pulseaudio pulseaudio-utils sox
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei libfontconfig-dev curl ca-certificates
 )
@@ -62,7 +62,7 @@ start_wine_env() {
   local screen=${VELTA_SCREEN:-1920x1080x24}
   # Xvfb picks a free display itself and writes its number to the file.
   rm -f "$BUILD/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$BUILD/xvfb.display" </dev/null >"$BUILD/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$BUILD/xvfb.display" </dev/null >"$BUILD/xvfb.log" 2>&1 &
   VELTA_XVFB_PID=$!
   trap stop_wine_env EXIT
   local i
@@ -193,9 +193,40 @@ wine_pipes_held_outside() {
 }
 
 stop_wine_env() {
+  stop_compositor
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   if [ -n "${VELTA_KEEPALIVE_FD:-}" ]; then exec {VELTA_KEEPALIVE_FD}>&-; VELTA_KEEPALIVE_FD=; fi
   if [ -n "${VELTA_PULSE_DIR:-}" ]; then pulseaudio --kill >/dev/null 2>&1 || true; fi
   if [ -n "${VELTA_XVFB_PID:-}" ]; then kill "$VELTA_XVFB_PID" >/dev/null 2>&1 || true; fi
   VELTA_XVFB_PID=
+}
+
+# A compositing manager beside Xvfb, as most Linux desktops run one: Wine's layered windows then blend per
+# pixel instead of keeping a yes/no shape. Its process id stays in a file of the build folder, so that a
+# test can run without it (stop_compositor) and bring it back (start_compositor). It fills a desktop that
+# has no background picture with grey 128.
+VELTA_COMPOSITOR_PID_FILE="$BUILD/compositor.pid"
+
+compositor_running() {
+  [ -s "$VELTA_COMPOSITOR_PID_FILE" ] && kill -0 "$(cat "$VELTA_COMPOSITOR_PID_FILE")" 2>/dev/null
+}
+
+start_compositor() {
+  compositor_running && return 0
+  xcompmgr -n </dev/null >>"$BUILD/xcompmgr.log" 2>&1 &
+  echo $! >"$VELTA_COMPOSITOR_PID_FILE"
+  # It redirects the windows and draws the screen once before it is of use.
+  sleep 0.5
+  compositor_running || { log "xcompmgr did not start (see $BUILD/xcompmgr.log)"; return 1; }
+}
+
+stop_compositor() {
+  [ -s "$VELTA_COMPOSITOR_PID_FILE" ] || return 0
+  local pid i
+  pid=$(cat "$VELTA_COMPOSITOR_PID_FILE")
+  rm -f "$VELTA_COMPOSITOR_PID_FILE"
+  kill "$pid" 2>/dev/null || return 0
+  for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  # The screen is drawn by the X server alone again.
+  sleep 0.2
 }

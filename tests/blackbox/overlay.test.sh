@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The overlay windows as another program sees them, in both layers: one "VeltaOverlay" per monitor over
-# the whole monitor, click-through, topmost above all windows or under the application windows on the
-# desktop (those opened before Velta started too, also after another window was activated); the weather
-# drawn on them (a screenshot, kept with the diagnostic logs in the build folder); the diagnostic log's
-# lines and particle count; and, with nothing moving, how little the process works.
+# The overlay windows as another program sees them, in both layers, with and without a compositing manager:
+# one "VeltaOverlay" per monitor over the whole monitor, click-through, topmost above all windows or under
+# the application windows on the desktop (those opened before Velta started too, also after another window
+# was activated); the weather drawn on them (a screenshot, kept with the diagnostic logs in the build
+# folder); the diagnostic log's lines and particle count; and, with nothing moving, how little the process
+# works.
 . "$(dirname "$0")/lib/velta.sh"
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-overlay.XXXXXX")
@@ -11,10 +12,12 @@ artefacts="$VELTA_BUILD_DIR/artefacts/overlay"
 mkdir -p "$artefacts"
 cover_pid=
 second_pid=
+had_compositor=0
+compositor_running && had_compositor=1
 cleanup() {
-  if [ -n "$cover_pid" ]; then kill "$cover_pid" 2>/dev/null; wait "$cover_pid" 2>/dev/null; fi
-  if [ -n "$second_pid" ]; then kill "$second_pid" 2>/dev/null; wait "$second_pid" 2>/dev/null; fi
+  stop_cover
   probe post VeltaControle WM_CLOSE >/dev/null 2>&1
+  if [ $had_compositor = 1 ]; then start_compositor; else stop_compositor; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,11 +41,12 @@ for m in "${monitors[@]}"; do
 done
 
 # Window tops catch no snow here: a flake that lands on one leaves the weather for that frame, and Wine's
-# own tray window stays on the screen, so the count would depend on where the flakes fall.
-write_config() { # MODE WEATHER
+# own tray window stays on the screen, so the count would depend on where the flakes fall. Golden snow shows
+# over the white cover too.
+write_config() { # FOLDER MODE WEATHER
   mkdir -p "$work/$1"
-  printf '[clima]\ntipo = "%s"\nintensidade = 100\n[visual]\nestilo = "realista"\n[posicao]\nmodo = "%s"\n[tobbo]\nacumulo_janelas = false\n[sistema]\ndiagnostico = true\n' \
-    "$2" "$1" >"$work/$1/config.toml"
+  printf '[clima]\ntipo = "%s"\nintensidade = 100\n[visual]\nestilo = "realista"\npaleta_neve = "dourada"\n[posicao]\nmodo = "%s"\n[tobbo]\nacumulo_janelas = false\n[sistema]\ndiagnostico = true\n' \
+    "$3" "$2" >"$work/$1/config.toml"
 }
 
 start_cover() {
@@ -53,26 +57,43 @@ start_cover() {
   wait_file "$work/cover.ready" 20 || fail "the cover window did not show"
 }
 
+# Every cover window ends on WM_CLOSE; ending its wine process alone could leave the window on the screen.
 stop_cover() {
-  [ -n "$cover_pid" ] || return 0
-  kill "$cover_pid" 2>/dev/null
-  wait "$cover_pid" 2>/dev/null
-  cover_pid=
+  local i pid
+  for i in 1 2 3 4; do
+    [ "$(probe count VeltaProbeCover)" = 0 ] && break
+    probe post VeltaProbeCover WM_CLOSE >/dev/null 2>&1
+    probe wait-gone VeltaProbeCover 1000 >/dev/null 2>&1
+  done
+  for pid in "$cover_pid" "$second_pid"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  cover_pid= second_pid=
 }
 
-# Fraction of the area's pixels brighter than a few percent (the weather on the black screen).
-lit_fraction() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 4% -format '%[fx:mean]' info:; }
-# Fraction of the area's pixels darker than white (the weather over the white cover).
-unlit_fraction() { convert "$1" -crop "$2" +repage -colorspace Gray -negate -threshold 4% -format '%[fx:mean]' info:; }
+# The colour most of the area shows: the desktop under the weather (black, or the compositing manager's
+# grey).
+most_common_colour() { # SHOT GEOMETRY
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- | sort -rn | head -1 | grep -o '#[0-9A-Fa-f]\{6\}'
+}
+# Fraction of the area's pixels that differ from the colour by more than a few percent: the weather over
+# the desktop or over the white cover.
+changed_fraction() { # SHOT GEOMETRY COLOUR
+  convert "$1" -crop "$2" +repage \( +clone -fill "$3" -colorize 100 \) -compose difference -composite \
+    -colorspace Gray -threshold 4% -format '%[fx:mean]' info:
+}
 # a < b for decimal fractions.
 less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-check_mode() { # MODE EXSTYLE ABOVE_COVER
-  local mode=$1 exstyle=$2 above_cover=$3 log="$work/$1/diagnostico.log" lines
+check_mode() { # MODE EXSTYLE ABOVE_COVER COMPOSITOR
+  local mode=$1 exstyle=$2 above_cover=$3 comp=$4 dir="$4/$1" log="$work/$4/$1/diagnostico.log" lines
+  mode="$mode ($comp)"
   # Above all windows the cover is there first; on the desktop it comes after the weather.
   [ "$above_cover" = 1 ] && start_cover
   # Tobbo comes out on his sled two seconds after the start, for the screenshot.
-  start_velta --config "$(win_path "$work/$mode/config.toml")" --tobbo treno
+  start_velta --config "$(win_path "$work/$dir/config.toml")" --tobbo treno
   if ! probe wait VeltaOverlay 20000; then
     fail "$mode: no overlay window"
     wait_exit "$VELTA_PID" 1
@@ -106,18 +127,20 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER
   expect_eq "$mode: the desktop under the overlay gets the click" "class=#32769" \
     "$(oprobe from-point $((ml + 1000)) $((mt + 900)))"
 
-  local shot="$artefacts/overlay-$mode.png"
+  local shot="$artefacts/overlay-$1-$comp.png"
   import -display "$DISPLAY" -window root "$shot"
   echo "$mode: screenshot $shot"
   echo "$mode: screenshot $shot" >>"$figures"
-  local w=$((mr - ml)) h=$((mb - mt)) lit unlit
-  lit=$(lit_fraction "$shot" "$((w - 1000))x$h+$((ml + 1000))+$mt")
+  local w=$((mr - ml)) h=$((mb - mt)) lit unlit beside desktop
+  beside="$((w - 1000))x$h+$((ml + 1000))+$mt"
+  desktop=$(most_common_colour "$shot" "$beside")
+  lit=$(changed_fraction "$shot" "$beside" "$desktop")
   if less 0.0005 "$lit" && less "$lit" 0.10; then
-    pass "$mode: weather over the black screen, transparent elsewhere ($lit lit)"
+    pass "$mode: weather over the desktop, transparent elsewhere ($lit changed)"
   else
-    fail "$mode: lit fraction beside the cover is $lit"
+    fail "$mode: changed fraction beside the cover is $lit"
   fi
-  unlit=$(unlit_fraction "$shot" "$cover_geometry")
+  unlit=$(changed_fraction "$shot" "$cover_geometry" white)
   if [ "$above_cover" = 1 ]; then
     if less 0.0002 "$unlit"; then pass "$mode: weather over the cover"; else fail "$mode: no weather over the cover"; fi
   else
@@ -141,7 +164,7 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER
     expect_eq "$mode: diagnostic lines in their format" 0 "$bad"
     expect_eq "$mode: particles of the snow's budget" "particulas=$expected_particles" \
       "$(tail -1 "$log" | grep -o 'particulas=[0-9]*')"
-    cp "$log" "$artefacts/diagnostico-$mode.log"
+    cp "$log" "$artefacts/diagnostico-$1-$comp.log"
     echo "$mode: $(tail -1 "$log")" >>"$figures"
   else
     fail "$mode: the diagnostic log has $lines lines"
@@ -153,26 +176,42 @@ check_mode() { # MODE EXSTYLE ABOVE_COVER
   expect_eq "$mode: no overlay left" 0 "$(oprobe list | wc -l)"
 }
 
-write_config sobre-tudo neve
-check_mode sobre-tudo 0x080800a8 1
-write_config area-de-trabalho neve
-check_mode area-de-trabalho 0x080800a0 0
+for comp in compositor no-compositor; do
+  if [ $comp = compositor ]; then
+    if ! command -v xcompmgr >/dev/null; then
+      missing "the compositing manager (xcompmgr)"
+      continue
+    fi
+    start_compositor || { fail "the compositing manager did not start"; continue; }
+  else
+    stop_compositor
+  fi
+  write_config $comp/sobre-tudo sobre-tudo neve
+  check_mode sobre-tudo 0x080800a8 1 $comp
+  write_config $comp/area-de-trabalho area-de-trabalho neve
+  check_mode area-de-trabalho 0x080800a0 0 $comp
+done
 
 # On the desktop under windows that were open before Velta started: the older window is not drawn over,
-# and stays so after another window is opened and activated.
+# and stays so after another window is opened and activated. With the compositing manager when the test bed
+# runs one.
+[ $had_compositor = 1 ] && start_compositor
 second=(200 760 600 960)
 second_geometry="400x200+$((ml + 200))+$((mt + 760))"
 start_cover
+write_config area-de-trabalho area-de-trabalho neve
 start_velta --config "$(win_path "$work/area-de-trabalho/config.toml")" --sem-onboarding
 if probe wait VeltaOverlay 20000; then
   sleep 3
   shot="$artefacts/overlay-desktop-under-older.png"
   import -display "$DISPLAY" -window root "$shot"
   echo "desktop under an older window: screenshot $shot" >>"$figures"
-  lit=$(lit_fraction "$shot" "$((mr - ml - 1000))x$((mb - mt))+$((ml + 1000))+$mt")
-  less 0.0005 "$lit" && pass "desktop: the weather shows beside the older window ($lit lit)" ||
-    fail "desktop: lit fraction beside the older window is $lit"
-  expect_eq "desktop: the window opened before Velta hides the weather" 0 "$(unlit_fraction "$shot" "$cover_geometry")"
+  beside="$((mr - ml - 1000))x$((mb - mt))+$((ml + 1000))+$mt"
+  lit=$(changed_fraction "$shot" "$beside" "$(most_common_colour "$shot" "$beside")")
+  less 0.0005 "$lit" && pass "desktop: the weather shows beside the older window ($lit changed)" ||
+    fail "desktop: changed fraction beside the older window is $lit"
+  expect_eq "desktop: the window opened before Velta hides the weather" 0 \
+    "$(changed_fraction "$shot" "$cover_geometry" white)"
   rm -f "$work/second.ready"
   oprobe cover "$((ml + second[0]))" "$((mt + second[1]))" "$((ml + second[2]))" "$((mt + second[3]))" \
     "$(win_path "$work/second.ready")" 60 &
@@ -182,8 +221,8 @@ if probe wait VeltaOverlay 20000; then
   shot="$artefacts/overlay-desktop-after-activation.png"
   import -display "$DISPLAY" -window root "$shot"
   expect_eq "desktop: after another window was activated the older one still hides the weather" 0 \
-    "$(unlit_fraction "$shot" "$cover_geometry")"
-  expect_eq "desktop: the activated window hides the weather" 0 "$(unlit_fraction "$shot" "$second_geometry")"
+    "$(changed_fraction "$shot" "$cover_geometry" white)"
+  expect_eq "desktop: the activated window hides the weather" 0 "$(changed_fraction "$shot" "$second_geometry" white)"
   probe post VeltaControle WM_CLOSE >/dev/null
   wait_exit "$VELTA_PID" 20
   expect_eq "desktop under an older window: exit code after WM_CLOSE" 0 "$EXIT_CODE"
@@ -192,13 +231,10 @@ else
   wait_exit "$VELTA_PID" 1
 fi
 stop_cover
-kill "$second_pid" 2>/dev/null
-wait "$second_pid" 2>/dev/null
-second_pid=
 
 # Nothing moving: the frame timer is cancelled; only the periodic timers wake the process. Measured and
 # written to the figures, not judged here.
-write_config idle desligado
+write_config idle idle desligado
 start_velta --config "$(win_path "$work/idle/config.toml")" --sem-onboarding
 if probe wait VeltaOverlay 20000; then
   sleep 3

@@ -74,6 +74,30 @@ TEST(OverlayRules, PresentPathFollowsWhatIsKnownOfComposition) {
   EXPECT_EQ(choose_present_path({true, false}), PresentPath::LayeredWindow);
 }
 
+TEST(OverlayRules, EachSurfaceBuildFollowsAFreshProbe) {
+  const std::uint32_t composition_window = overlay_ex_style(LayerMode::AboveAll, PresentPath::Composition);
+  const std::uint32_t layered_window = overlay_ex_style(LayerMode::Desktop, PresentPath::LayeredWindow);
+  struct Case {
+    std::uint32_t ex_style;
+    CompositionSupport probed;
+    PresentPath path;
+    bool remake_window;
+  };
+  const Case cases[] = {
+      {composition_window, {true, true}, PresentPath::Composition, false},
+      // A window left on the layered path by an earlier failure goes back to composition.
+      {layered_window, {true, true}, PresentPath::Composition, true},
+      {composition_window, {true, false}, PresentPath::LayeredWindow, true},
+      {layered_window, {true, false}, PresentPath::LayeredWindow, false},
+      {layered_window, {}, PresentPath::Composition, true},  // nothing known: composition is tried
+  };
+  for (const Case& c : cases) {
+    const SurfaceBuild b = plan_surface_build(c.ex_style, c.probed);
+    EXPECT_EQ(b.path, c.path) << std::hex << c.ex_style << " " << c.probed.known << c.probed.available;
+    EXPECT_EQ(b.remake_window, c.remake_window) << std::hex << c.ex_style;
+  }
+}
+
 TEST(OverlayRules, OnlyAMissingCompositionDeviceOrSwapChainSwitchesPaths) {
   struct Case {
     CompositionStep step;

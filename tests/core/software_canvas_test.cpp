@@ -618,6 +618,83 @@ TEST(SoftwareCanvas, TextAnchoredAtItsStartSitsInTheBoxCorner) {
   EXPECT_NEAR(s.alpha_sum(), 20 * 14, 0.5);
 }
 
+// Every pixel holding anything lies in a marked tile.
+bool marks_cover_drawing(const Surface& s, const DirtyTiles& t) {
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x)
+      if (s.at(x, y) && !t.marked(x >> DirtyTiles::kShift, y >> DirtyTiles::kShift)) return false;
+  return true;
+}
+
+int marked_count(const DirtyTiles& t) {
+  int n = 0;
+  for (int r = 0; r < t.rows(); ++r)
+    for (int c = 0; c < t.columns(); ++c) n += t.marked(c, r);
+  return n;
+}
+
+TEST(SoftwareCanvas, TrackedWritesMarkTheirTilesAndTransparentClearsEmptyOnlyThose) {
+  BoxFont font;
+  Fixture f(100, 70, &font);  // 7 x 5 tiles, the last column and row partial
+  DirtyTiles tiles(100, 70);
+  f.software.track_writes(&tiles);
+  EXPECT_EQ(marked_count(tiles), 35);  // whatever the target held counts as written
+  f.canvas().clear({0, 0, 0, 0});
+  EXPECT_FALSE(tiles.any());
+
+  Surface atlas(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) atlas.at(x, y) = make_pixel(255, 255, 255, 255);
+  Result<Image> image = f.canvas().create_image(atlas.pixels());
+  ASSERT_TRUE(image.is_ok());
+  SpriteList sprites;
+  sprites.add({90, 60, 99, 69}, {0, 0, 2, 2}, kWhite, Transform::identity());
+  // One of each way of writing: a shape through the rasterizer, an axis-aligned rectangle, a sprite, text,
+  // and a turned image.
+  f.canvas().fill_ellipse({8, 8}, 5, 5, kWhite);
+  f.canvas().fill_rect({40, 2, 44, 6}, kWhite);
+  ASSERT_TRUE(f.canvas().draw_sprites(*image, sprites).is_ok());
+  f.canvas().draw_text("ab", {10, 400}, {20, 40, 40, 50}, kWhite);
+  f.canvas().set_transform(Transform::rotation(0.3f, {70, 30}));
+  f.canvas().draw_image(*image, {66, 26, 74, 34}, {0, 0, 2, 2}, 1);
+  f.canvas().set_transform(Transform::identity());
+  EXPECT_TRUE(marks_cover_drawing(f.surface, tiles));
+  EXPECT_LE(marked_count(tiles), 12);  // near what was drawn, not everywhere
+  EXPECT_FALSE(tiles.marked(3, 1));
+
+  // A transparent clear empties the marked tiles, and only those.
+  f.surface.at(50, 20) = make_pixel(1, 2, 3, 4);  // written behind the canvas's back: left alone
+  f.canvas().clear({0, 0, 0, 0});
+  EXPECT_FALSE(tiles.any());
+  EXPECT_EQ(f.surface.at(50, 20), make_pixel(1, 2, 3, 4));
+  f.surface.at(50, 20) = 0;
+  EXPECT_EQ(f.alpha_sum(), 0);
+  // Any other clear writes everything.
+  f.canvas().clear({0, 1, 0, 0.5f});
+  EXPECT_EQ(marked_count(tiles), 35);
+  f.software.track_writes(nullptr);
+  f.canvas().clear({0, 0, 0, 0});
+  EXPECT_EQ(f.alpha_sum(), 0);
+}
+
+TEST(SoftwareCanvas, TrackedFramesMatchFramesDrawnFromScratch) {
+  // Discs moving across tile borders, frame after frame: clearing only what was written gives the same
+  // pixels as clearing everything.
+  Fixture tracked(96, 64), fresh(96, 64);
+  DirtyTiles tiles(96, 64);
+  tracked.software.track_writes(&tiles);
+  for (int frame = 0; frame < 12; ++frame) {
+    for (Fixture* f : {&tracked, &fresh}) {
+      f->canvas().clear({0, 0, 0, 0});
+      for (int i = 0; i < 5; ++i)
+        f->canvas().fill_ellipse({float(7 + i * 19 + frame * 3), float(10 + i * 9 + frame)}, 4.5f, 3.5f,
+                                 Colour{1, 1, 1, 0.5f + 0.1f * float(i)});
+    }
+    ASSERT_TRUE(same_pixels(tracked.surface, fresh.surface)) << frame;
+    ASSERT_TRUE(marks_cover_drawing(tracked.surface, tiles)) << frame;
+  }
+}
+
 TEST(GaussianBlur, SpreadsAlphaWithoutLosingIt) {
   // A 5 x 5 white square: its alpha moves outward but its sum stays (up to rounding of the tails).
   Surface s(41, 41);

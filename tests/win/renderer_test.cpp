@@ -6,13 +6,15 @@
 
 #include <vector>
 
+#include "core/app/frame_driver.h"
+#include "core/app/run_state.h"
 #include "core/draw/draw_status.h"
 #include "core/settings/config.h"
-#include "core/app/run_state.h"
 #include "tests/support/testing.h"
 #include "tests/win/message_pump.h"
 #include "win/app/control.h"
 #include "win/app/host.h"
+#include "win/draw/frame_resources.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/composition_support.h"
 #include "win/render/renderer.h"
@@ -38,6 +40,7 @@ class Renderers : public ::testing::Test {
       destroy_overlay_window(window_of(s.layer));
     }
     pump();
+    set_composition_probe(nullptr);
     set_composition_support(saved_);
     loop_requests() = {};
     if (com_) CoUninitialize();
@@ -75,7 +78,7 @@ class Renderers : public ::testing::Test {
   bool com_ = false;
 };
 
-std::uint8_t alpha_at(const LayeredSurface& s, int x, int y) { return pixel_alpha(s.pixels().row(y)[x]); }
+std::uint8_t alpha_at(LayeredSurface& s, int x, int y) { return pixel_alpha(s.drawn().row(y)[x]); }
 
 TEST_F(Renderers, WithoutCompositionFramesGoThroughTheLayeredWindow) {
   MonitorScene& s = scene({0, 0, 320, 240});
@@ -86,8 +89,8 @@ TEST_F(Renderers, WithoutCompositionFramesGoThroughTheLayeredWindow) {
   EXPECT_EQ(r->window(), window_of(s.layer));
   LayeredSurface* surface = r->layered();
   ASSERT_TRUE(surface);
-  EXPECT_EQ(surface->pixels().width, 320);
-  EXPECT_EQ(surface->pixels().height, 240);
+  EXPECT_EQ(surface->shown().width, 320);
+  EXPECT_EQ(surface->shown().height, 240);
 
   ParticleSprite flake;
   flake.x = 100;
@@ -95,26 +98,107 @@ TEST_F(Renderers, WithoutCompositionFramesGoThroughTheLayeredWindow) {
   flake.size = 12;
   flake.alpha = 1;
   flake.kind = kSpriteSnow + 3;
-  const std::vector<ParticleSprite> particles = {flake};
+  std::vector<ParticleSprite> particles = {flake};
   ASSERT_TRUE(r->draw_frame(frame(particles, 320, 240)));
   EXPECT_GT(alpha_at(*surface, 100, 60), 100);
   EXPECT_EQ(alpha_at(*surface, 200, 200), 0);
+  EXPECT_NE(surface->shown().row(60)[100], 0u);
   EXPECT_EQ(surface->updates(), 1u);
-  const PixelBounds shown = surface->shown();
-  EXPECT_LE(shown.left, 96);
-  EXPECT_GE(shown.right, 104);
-  EXPECT_LE(shown.right, 120);
+  EXPECT_EQ(surface->last_dirty(), (PixelBounds{0, 0, 320, 240}));  // the window's first frame goes whole
+
+  // Then only the tiles the flake left and entered.
+  particles[0].x = 140;
+  ASSERT_TRUE(r->draw_frame(frame(particles, 320, 240)));
+  EXPECT_EQ(surface->updates(), 2u);
+  const PixelBounds moved = surface->last_dirty();
+  EXPECT_LE(moved.left, 92);
+  EXPECT_GE(moved.right, 148);
+  EXPECT_LE(moved.right, 176);
+  EXPECT_LE(moved.bottom - moved.top, 48);
+  // The same frame again changes nothing on the window.
+  ASSERT_TRUE(r->draw_frame(frame(particles, 320, 240)));
+  EXPECT_EQ(surface->updates(), 2u);
 
   // A blank frame is shown once; a second one has nothing to change.
   ASSERT_TRUE(r->present_blank_frame());
-  EXPECT_EQ(alpha_at(*surface, 100, 60), 0);
-  EXPECT_TRUE(surface->shown().empty());
-  EXPECT_EQ(surface->updates(), 2u);
+  EXPECT_EQ(alpha_at(*surface, 140, 60), 0);
+  EXPECT_EQ(surface->shown().row(60)[140], 0u);
+  EXPECT_EQ(surface->updates(), 3u);
   ASSERT_TRUE(r->present_blank_frame());
-  EXPECT_EQ(surface->updates(), 2u);
+  EXPECT_EQ(surface->updates(), 3u);
   // So does an empty frame on a blank window.
   ASSERT_TRUE(r->draw_frame(frame({}, 320, 240)));
-  EXPECT_EQ(surface->updates(), 2u);
+  EXPECT_EQ(surface->updates(), 3u);
+}
+
+// A realistic storm at 200 over a w x h monitor, settled.
+WeatherSim storm_weather(OptionValues& settings, int w, int h) {
+  settings.weather = WeatherKind::Storm;
+  settings.style = VisualStyle::Realistic;
+  settings.intensity = 200;
+  WeatherSim sim = make_weather_sim(3, float(w), float(h));
+  sim_apply_weather(sim, weather_params(settings, false));
+  for (int i = 0; i < 60; ++i) step_precipitation(sim, 1.0f / 30);
+  return sim;
+}
+
+TEST_F(Renderers, ShapeSurfacesShowEveryFrameInStraightColours) {
+  // However many runs a storm has, the shape path shows a frame (degraded as far as it must be) and
+  // counts it as drawn; every pixel it shows is opaque or absent.
+  MonitorScene& s = scene({0, 0, 1280, 720});
+  HWND window = window_of(s.layer);
+  Result<std::unique_ptr<LayeredSurface>> made = LayeredSurface::create(window, 1280, 720, nullptr, LayeredLook::Shape);
+  ASSERT_TRUE(made);
+  Result<FrameResources> resources = make_frame_resources((*made)->canvas(), nullptr, true);
+  ASSERT_TRUE(resources);
+  Renderer r(std::move(*made), std::move(*resources), window, true);
+  const WeatherSim sim = storm_weather(settings_, 1280, 720);
+  ASSERT_GT(sim.sprites.size(), 500u);
+  ASSERT_TRUE(r.draw_frame(frame(sim.sprites, 1280, 720)));
+  LayeredSurface& surface = *r.layered();
+  EXPECT_EQ(surface.updates(), 1u);
+  EXPECT_LE(surface.last_update().runs, shape_run_limit(LayeredLook::Shape));
+  std::size_t kept = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const std::uint32_t p = surface.shown().row(y)[x];
+      ASSERT_TRUE(p == 0 || pixel_alpha(p) == 255) << std::hex << p;
+      kept += p != 0;
+    }
+  EXPECT_GT(kept, 1000u);
+}
+
+TEST_F(Renderers, OnlyAFailedWindowUpdateIsAFailedDraw) {
+  MonitorScene& s = scene({0, 0, 640, 360});
+  ASSERT_TRUE(ensure_renderer(s, true));
+  s.weather = storm_weather(settings_, 640, 360);
+  AnimationProcess process;
+  WinAppHost host(process);
+  AppState& app = process.app;
+  app.settings = settings_;
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  app.pacing.frequency = frequency.QuadPart;
+  app.pacing.frame_start = host.counter_now();
+  app.scenes = std::move(scenes_);
+  scenes_.clear();
+  MonitorScene& live = app.scenes.front();
+
+  // A heavy storm is a drawn frame, whatever the window system can show of it.
+  FrameOutput out = run_frame(app, host);
+  EXPECT_EQ(live.draw_failures, 0u);
+  ASSERT_TRUE(live.renderer);
+  EXPECT_EQ(renderer_of(live)->layered()->updates(), 1u);
+  EXPECT_FALSE(out.retry_surfaces);
+
+  // A window that refuses the update (layered attributes set on it) fails the draw: counted, the renderer
+  // dropped and the retry asked for.
+  ASSERT_TRUE(SetLayeredWindowAttributes(window_of(live.layer), 0, 255, LWA_ALPHA));
+  out = run_frame(app, host);
+  EXPECT_EQ(live.draw_failures, 1u);
+  EXPECT_FALSE(live.renderer);
+  EXPECT_TRUE(out.retry_surfaces);
+  scenes_ = std::move(app.scenes);
 }
 
 TEST_F(Renderers, LayeredCanvasDrawsTextThroughDirectWrite) {
@@ -221,8 +305,8 @@ TEST_F(Renderers, ZeroSizedMonitorGetsAOnePixelSurface) {
   MonitorScene& s = scene({50, 50, 50, 50});
   ASSERT_NE(s.layer.mode, LayerMode::None);
   ASSERT_TRUE(ensure_renderer(s, false));
-  EXPECT_EQ(renderer_of(s)->layered()->pixels().width, 1);
-  EXPECT_EQ(renderer_of(s)->layered()->pixels().height, 1);
+  EXPECT_EQ(renderer_of(s)->layered()->shown().width, 1);
+  EXPECT_EQ(renderer_of(s)->layered()->shown().height, 1);
 }
 
 TEST_F(Renderers, CompositionWindowWithoutCompositionIsReplacedForTheLayeredPath) {
@@ -246,6 +330,35 @@ TEST_F(Renderers, CompositionWindowWithoutCompositionIsReplacedForTheLayeredPath
   EXPECT_TRUE(renderer_of(s)->draw_frame(frame({}, 160, 120)));
 }
 
+TEST_F(Renderers, ACompositionFailureIsTriedAgainAtTheNextBuild) {
+  // The probe finds composition (as on Windows); the build then fails for want of it (as under Wine, where
+  // no composition swap chain can be made) and the surface takes the layered path.
+  set_composition_probe([] { return true; });
+  forget_composition_support();
+  MonitorScene& s = scene({0, 0, 160, 120});
+  HWND made = window_of(s.layer);
+  ASSERT_TRUE(GetWindowLongPtrW(made, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP);
+  ASSERT_TRUE(ensure_renderer(s, false));
+  if (renderer_of(s)->path() == PresentPath::Composition) GTEST_SKIP() << "this machine has composition";
+  const HWND fallback = window_of(s.layer);
+  EXPECT_NE(fallback, made);
+  EXPECT_EQ(present_path_for_new_window(), PresentPath::LayeredWindow);  // until the next build
+
+  // The surface is dropped (a failed draw) and made again: composition is tried again on a window made for
+  // it, and only its failure brings the layered path back, on yet another window.
+  s.renderer.reset();
+  ASSERT_TRUE(ensure_renderer(s, false));
+  EXPECT_NE(window_of(s.layer), fallback);
+  EXPECT_FALSE(IsWindow(fallback));
+  EXPECT_EQ(renderer_of(s)->path(), PresentPath::LayeredWindow);
+  EXPECT_TRUE(renderer_of(s)->draw_frame(frame({}, 160, 120)));
+  EXPECT_FALSE(loop_requests().overlay_lost);
+
+  // A display change forgets it as well: the windows made for the new monitors ask the probe.
+  forget_composition_support();
+  EXPECT_EQ(present_path_for_new_window(), PresentPath::Composition);
+}
+
 TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
   MonitorScene& a = scene({0, 0, 100, 100});
   MonitorScene& b = scene({100, 0, 200, 100});
@@ -261,7 +374,7 @@ TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
     ASSERT_TRUE(ensure_renderer(*s, false));
     ASSERT_TRUE(renderer_of(*s)->draw_frame(f));
     ASSERT_TRUE(load_mascot_atlas(renderer_of(*s)->canvas(), renderer_of(*s)->resources(), 0));
-    ASSERT_FALSE(renderer_of(*s)->layered()->shown().empty());
+    ASSERT_NE(renderer_of(*s)->layered()->updates(), 0u);
   }
   AnimationProcess process;
   WinAppHost host(process);
@@ -272,7 +385,7 @@ TEST_F(Renderers, ClearingAllSurfacesBlanksThemAndRebuildsWhatFails) {
   for (int i : {0, 1}) {
     Renderer* r = renderer_of(app.scenes[i]);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->layered()->shown().empty());
+    EXPECT_EQ(r->layered()->shown().row(50)[50], 0u);
     EXPECT_FALSE(r->resources().mascot_atlas);
   }
   EXPECT_FALSE(app.pacing.retry_timer_on);

@@ -12,6 +12,7 @@
 #include "win/guide/guide_server.h"
 #include "win/overlay/overlay_window.h"
 #include "win/platform/logon_entry.h"
+#include "win/render/composition_support.h"
 #include "win/render/renderer.h"
 #include "win/tray/tray_icon.h"
 #include "win/watcher/watcher.h"
@@ -51,6 +52,8 @@ std::int32_t WinEventHost::taskbar_top(const MonitorScene& scene) { return taskb
 std::vector<MonitorRecord> WinEventHost::monitors() { return monitor_records(); }
 
 void WinEventHost::create_layer_windows(std::span<MonitorScene> scenes, LayerMode layer) {
+  // New monitors, new windows: what was learnt of composition on the old ones is asked again.
+  forget_composition_support();
   OverlayWindowOps overlays;
   velta::create_layer_windows(scenes, layer, overlays);
 }

@@ -7,6 +7,7 @@ namespace velta {
 namespace {
 
 CompositionSupport g_support;
+bool (*g_probe)() = nullptr;
 
 // Whether a DirectComposition device can be made at all (Wine answers E_NOTIMPL).
 bool probe_composition() {
@@ -27,15 +28,21 @@ bool probe_composition() {
 
 }  // namespace
 
+CompositionSupport probe_composition_support() {
+  g_support = {true, g_probe ? g_probe() : probe_composition()};
+  return g_support;
+}
+
 PresentPath present_path_for_new_window() {
-  if (!g_support.known) {
-    g_support.available = probe_composition();
-    g_support.known = true;
-  }
+  if (!g_support.known) probe_composition_support();
   return choose_present_path(g_support);
 }
 
 void note_composition_missing() { g_support = {true, false}; }
+
+void forget_composition_support() { g_support = {}; }
+
+void set_composition_probe(bool (*probe)()) { g_probe = probe; }
 
 CompositionSupport composition_support() { return g_support; }
 

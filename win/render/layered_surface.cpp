@@ -1,6 +1,7 @@
 #include "win/render/layered_surface.h"
 
 #include <cstring>
+#include <new>
 
 namespace velta {
 namespace {
@@ -11,8 +12,19 @@ SysError last_error(const char* what) {
 
 }  // namespace
 
+LayeredSurface::LayeredSurface(HWND window, int width, int height, PixelsRef shown, LayeredLook look)
+    : window_(window),
+      drawn_(width, height),
+      shown_(shown),
+      written_(width, height),
+      canvas_(drawn_.pixels()),
+      frames_(width, height, look) {
+  canvas_.track_writes(&written_);
+  written_.clear();  // the buffer starts transparent
+}
+
 Result<std::unique_ptr<LayeredSurface>> LayeredSurface::create(HWND window, int width, int height,
-                                                               IDWriteFactory* dwrite) noexcept {
+                                                               IDWriteFactory* dwrite, LayeredLook look) noexcept {
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   BITMAPINFO info{};
@@ -33,12 +45,19 @@ Result<std::unique_ptr<LayeredSurface>> LayeredSurface::create(HWND window, int 
     DeleteDC(dc);
     return e;
   }
-  const PixelsRef pixels{static_cast<std::uint32_t*>(bits), width, height, width};
-  std::unique_ptr<LayeredSurface> s(new LayeredSurface(window, pixels));
+  std::memset(bits, 0, std::size_t(width) * std::size_t(height) * 4);
+  const PixelsRef shown{static_cast<std::uint32_t*>(bits), width, height, width};
+  std::unique_ptr<LayeredSurface> s;
+  try {
+    s.reset(new LayeredSurface(window, width, height, shown, look));
+  } catch (const std::bad_alloc&) {
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return SysError{static_cast<std::uint32_t>(E_OUTOFMEMORY), "layered surface buffers"};
+  }
   s->dc_ = dc;
   s->bitmap_ = bitmap;
   s->previous_bitmap_ = SelectObject(dc, bitmap);
-  std::memset(bits, 0, std::size_t(width) * std::size_t(height) * 4);
   if (dwrite) {
     s->glyphs_ = DWriteGlyphs::create(dwrite);
     s->canvas_.set_font(s->glyphs_.get());
@@ -55,25 +74,17 @@ LayeredSurface::~LayeredSurface() {
 }
 
 Status LayeredSurface::present() noexcept {
-  GdiFlush();  // the canvas wrote the DIB's memory directly
-  fit_ = fit_shape(pixels_);
-  if (!fit_.fits) {
-    // Too complex to show in any form: keep what the window shows.
-    return {};
-  }
-  if (fit_.floor > 0) drop_faint_pixels(pixels_, fit_.floor, fit_.bounds);
+  GdiFlush();  // GDI may still hold work on the DIB
+  last_ = frames_.update(drawn_.pixels(), written_, shown_);
+  // A layered window never updated shows nothing: its first frame is passed whole, every later one only
+  // where it changed.
+  const PixelBounds whole{0, 0, shown_.width, shown_.height};
+  const PixelBounds dirty = shown_once_ ? last_.changed : last_.changed.empty() ? PixelBounds{} : whole;
+  if (dirty.empty()) return {};
 
-  // Blank before and now: nothing to pass. (A layered window never updated shows nothing.)
-  if (fit_.bounds.empty() && (!shown_once_ || shown_.empty())) return {};
-  // The window's first frame is passed whole, every later one only where it changed.
-  RECT dirty{0, 0, pixels_.width, pixels_.height};
-  if (shown_once_) {
-    const PixelBounds changed = united(shown_, fit_.bounds);
-    dirty = {changed.left, changed.top, changed.right, changed.bottom};
-  }
-
+  RECT rect{dirty.left, dirty.top, dirty.right, dirty.bottom};
   POINT source{0, 0};
-  SIZE size{pixels_.width, pixels_.height};
+  SIZE size{shown_.width, shown_.height};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   UPDATELAYEREDWINDOWINFO update{};
   update.cbSize = sizeof(update);
@@ -85,16 +96,19 @@ Status LayeredSurface::present() noexcept {
   update.crKey = 0;
   update.pblend = &blend;
   update.dwFlags = ULW_ALPHA;
-  update.prcDirty = &dirty;
-  if (!UpdateLayeredWindowIndirect(window_, &update)) return last_error("update layered window");
+  update.prcDirty = &rect;
+  if (!UpdateLayeredWindowIndirect(window_, &update)) {
+    // The window did not take the frame: pass it whole next time, whatever changes by then.
+    shown_once_ = false;
+    return last_error("update layered window");
+  }
   ++updates_;
-  shown_ = fit_.bounds;
+  dirty_ = dirty;
   shown_once_ = true;
   return {};
 }
 
 Status LayeredSurface::present_blank() noexcept {
-  if (!shown_once_ || shown_.empty()) return {};
   canvas_.clear({0, 0, 0, 0});
   return present();
 }

@@ -6,6 +6,7 @@
 #include "core/render/surface_recovery.h"
 #include "win/draw/frame_resources.h"
 #include "win/overlay/overlay_window.h"
+#include "win/render/alpha_probe.h"
 #include "win/render/composition_support.h"
 
 namespace velta {
@@ -48,8 +49,9 @@ Status Renderer::draw_frame(const FrameScene& frame) noexcept {
     if (Status outcome = drawing_outcome(drawn, static_cast<std::uint32_t>(hr)); !outcome) return outcome;
     return present_surface(*composition_);
   }
-  const Status drawn = velta::draw_frame(layered_->canvas(), resources_, frame);
-  if (!drawn) return drawn;
+  // The software canvas has no device to lose: whatever it could draw is shown, and only the window's
+  // update can fail.
+  (void)velta::draw_frame(layered_->canvas(), resources_, frame);
   return layered_->present();
 }
 
@@ -90,8 +92,15 @@ bool ensure_renderer(MonitorScene& scene, bool realistic) {
   const int height = size.height > 0 ? size.height : 1;
   const ComPtr<IDWriteFactory> dwrite = shared_dwrite();
 
+  // Composition is asked about anew at every build, so an earlier failure does not pin this surface (or
+  // any other) to the layered path; a window made for the other path is made again first.
   const auto ex_style = static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  if (window_present_path(ex_style) == PresentPath::Composition) {
+  const SurfaceBuild plan = plan_surface_build(ex_style, probe_composition_support());
+  if (plan.remake_window) {
+    if (!recreate_layer_window(scene.layer, scene.layer.mode)) return false;
+    window = window_of(scene.layer);
+  }
+  if (plan.path == PresentPath::Composition) {
     CompositionBuild build = build_composition_surface(window, width, height, dwrite.Get());
     if (build.surface) {
       Result<FrameResources> resources =
@@ -102,13 +111,14 @@ bool ensure_renderer(MonitorScene& scene, bool realistic) {
       return true;
     }
     if (!composition_missing(build.failed_step, build.code)) return false;
-    // No composition here: from now on every window is made for the layered path, this one too.
+    // No composition for now: this window and those made until the next build take the layered path.
     note_composition_missing();
     if (!recreate_layer_window(scene.layer, scene.layer.mode)) return false;
     window = window_of(scene.layer);
   }
 
-  Result<std::unique_ptr<LayeredSurface>> layered = LayeredSurface::create(window, width, height, dwrite.Get());
+  Result<std::unique_ptr<LayeredSurface>> layered =
+      LayeredSurface::create(window, width, height, dwrite.Get(), measure_layered_look());
   if (!layered) return false;
   Result<FrameResources> resources = make_frame_resources((*layered)->canvas(), nullptr, realistic);
   if (!resources) return false;

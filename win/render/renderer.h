@@ -62,8 +62,9 @@ class Renderer final : public SceneRenderer {
 Renderer* renderer_of(MonitorScene& scene) noexcept;
 
 // Makes sure the scene has a renderer; true when it has one afterwards. A scene without a window (layer
-// none, or the window is gone) loses its renderer. A window made for composition on a machine that turns
-// out to have none is replaced by one made for the layered-window path.
+// none, or the window is gone) loses its renderer. Each build probes composition afresh; a window made for
+// the other path, or for composition that then fails, is replaced by one made for the path taken. A
+// layered surface is shown the way a probe of the screen says the window system shows it.
 bool ensure_renderer(MonitorScene& scene, bool realistic);
 
 // The style change for one scene: its particle atlas made again; on failure the renderer is dropped, for

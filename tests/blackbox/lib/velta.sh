@@ -176,3 +176,8 @@ wait_opened() {
   done
   return 1
 }
+
+# The test bed's compositing manager (start_compositor, stop_compositor, compositor_running), for tests that
+# run both with and without it.
+ROOT=$VELTA_SOURCE_DIR
+. "$VELTA_SOURCE_DIR/scripts/lib/setup.sh"

@@ -12,6 +12,9 @@
 //       whether the first overlay lies above (1) or below (0) the first cover window: above=0|1
 //   velta_overlay_probe from-point X Y
 //       the class of the window WindowFromPoint finds there: class=...
+//   velta_overlay_probe others
+//       one line per visible top-level window that is not an overlay (Wine's tray window, say):
+//       class=... rect=L,T,R,B
 #include <windows.h>
 
 #include <cstdio>
@@ -94,7 +97,7 @@ BOOL CALLBACK print_monitor(HMONITOR, HDC, LPRECT r, LPARAM) {
 }
 
 int usage() {
-  fwprintf(stderr, L"usage: velta_overlay_probe list|monitors|cover|order|from-point ...\n");
+  fwprintf(stderr, L"usage: velta_overlay_probe list|monitors|cover|order|from-point|others ...\n");
   return 2;
 }
 
@@ -130,6 +133,17 @@ int wmain(int argc, wchar_t** argv) {
     HWND c = FindWindowW(kCoverClass, nullptr);
     if (found.empty() || !c) return 1;
     wprintf(L"above=%d\n", above(found.front(), c) ? 1 : 0);
+    return 0;
+  }
+  if (cmd == L"others") {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      wchar_t cls[64] = L"";
+      GetClassNameW(w, cls, 64);
+      if (!IsWindowVisible(w) || !wcscmp(cls, kOverlayClass)) continue;
+      RECT r{};
+      GetWindowRect(w, &r);
+      wprintf(L"class=%ls rect=%ld,%ld,%ld,%ld\n", cls, r.left, r.top, r.right, r.bottom);
+    }
     return 0;
   }
   if (cmd == L"from-point" && argc >= 4) {
