@@ -64,4 +64,16 @@ void SpriteList::add(const Rect& destination, const RectU& source, Colour colour
   transforms_.push_back(transform);
 }
 
+void fill_rotated_ellipse(Canvas& canvas, Point centre, float radius_x, float radius_y, float angle,
+                          Colour colour) noexcept {
+  canvas.set_transform(Transform::rotation(angle, centre));
+  canvas.fill_ellipse(centre, radius_x, radius_y, colour);
+  canvas.set_transform(Transform::identity());
+}
+
+void fill_triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) noexcept {
+  const Point points[] = {a, b, c};
+  canvas.fill_polygon(points, colour);
+}
+
 }  // namespace velta

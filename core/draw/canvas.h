@@ -200,4 +200,10 @@ class Canvas {
   virtual void draw_text(std::string_view utf8, const TextStyle& style, const Rect& box, Colour colour) noexcept = 0;
 };
 
+// Two shapes every drawing uses: an ellipse rotated by `angle` about its centre (the transform is identity
+// afterwards), and a filled triangle.
+void fill_rotated_ellipse(Canvas& canvas, Point centre, float radius_x, float radius_y, float angle,
+                          Colour colour) noexcept;
+void fill_triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) noexcept;
+
 }  // namespace velta

@@ -10,11 +10,11 @@
 #include "core/draw/jellyfish_drawing.h"
 #include "core/draw/kitten_drawing.h"
 #include "core/draw/koi_drawing.h"
-#include "core/draw/songbird_drawing.h"
 #include "core/draw/mascot_drawing.h"
 #include "core/draw/mascot_tint.h"
 #include "core/draw/palettes.h"
 #include "core/draw/rest_texts.h"
+#include "core/draw/songbird_drawing.h"
 #include "core/draw/wire_editor_drawing.h"
 
 namespace velta {
@@ -220,18 +220,6 @@ Rect backdrop_source_rect(float w, float h, float W, float H) noexcept {
   }
   const float T = (h - w / A) / 2;
   return {0, T, w, T + w / A};
-}
-
-void fill_rotated_ellipse(Canvas& canvas, Point centre, float radius_x, float radius_y, float angle,
-                          Colour colour) noexcept {
-  canvas.set_transform(Transform::rotation(angle, centre));
-  canvas.fill_ellipse(centre, radius_x, radius_y, colour);
-  canvas.set_transform(Transform::identity());
-}
-
-void fill_triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) noexcept {
-  const Point points[] = {a, b, c};
-  canvas.fill_polygon(points, colour);
 }
 
 Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexcept {

@@ -58,10 +58,4 @@ Rect backdrop_source_rect(float picture_width, float picture_height, float surfa
 // reports it before its own end-of-frame failure.
 [[nodiscard]] Status draw_frame(Canvas& canvas, FrameResources& resources, const FrameScene& scene) noexcept;
 
-// Shared by the layers: an ellipse rotated by `angle` about its centre (the transform is identity
-// afterwards), and a filled triangle.
-void fill_rotated_ellipse(Canvas& canvas, Point centre, float radius_x, float radius_y, float angle,
-                          Colour colour) noexcept;
-void fill_triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) noexcept;
-
 }  // namespace velta

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "core/draw/canvas.h"
-#include "core/draw/frame_scene.h"
 #include "core/settings/options.h"
 #include "core/sim/mascot/mascot.h"
 #include "core/sim/mascot/snowballs.h"
@@ -14,8 +13,37 @@
 
 namespace velta {
 
+// MascotFrame::facing and ::hat when there is no mascot.
+inline constexpr std::uint8_t kNoMascot = 2;
+
+// The mascot in this frame: where its cell lies in the mascot atlas and where and how it stands.
+struct MascotFrame {
+  Rect source;             // the atlas cell, sheet pixels
+  Point hat_anchor;        // cell pixels (`mascot_hat_anchor`)
+  float x = 0;             // centre
+  float bottom = 0;        // the taskbar top minus the pile height under x (`pile_height_under`)
+  float height_above_ground = 0;  // positive while in the air
+  float scale_x = 1;
+  float scale_y = 1;
+  float angle = 0;         // radians
+  float displayed_height = 0;  // 72 x scale
+  float foot_offset = 0;   // cell pixels below the bottom
+  std::uint8_t facing = kNoMascot;  // 1 mirrored, 0 as drawn, 2 no mascot
+  std::uint8_t hat = kNoMascot;     // 1 with the winter hat, 0 without, 2 no mascot
+};
+
+// The winter hat's anchor in the mascot cell, cell pixels.
+Point mascot_hat_anchor(std::uint32_t cell) noexcept;
+
+// Whether the mascot wears the hat: while it snows with the pile decorations on.
+bool mascot_wears_hat(const OptionValues& settings) noexcept;
+
+// The height of the pile column under x: column floor(x / max(8 x pile scale, 1)), negative x giving
+// column 0; 0 beyond the pile's columns.
+float pile_height_under(std::span<const float> column_heights, float pile_scale, float x) noexcept;
+
 // The mascot as the frame draws him: his pose on the pile under him, the atlas cell and the hat
-// (`mascot_hat_anchor`, frame_scene.h). Facing and hat are kNoMascot while he is hidden.
+// (`mascot_hat_anchor`). Facing and hat are kNoMascot while he is hidden.
 MascotFrame build_mascot_frame(const TobboWalk& walk, const Accumulation& pile, float taskbar_top,
                                const OptionValues& settings) noexcept;
 

@@ -210,6 +210,17 @@ void draw_snow_ledge(Canvas& canvas, const LedgePile& l, float n_scale, bool rea
 
 }  // namespace
 
+PileOutline pile_outline(const Accumulation& pile, float baseline) noexcept {
+  PileOutline o;
+  o.points = pile.outline;
+  o.width = float(pile.heights.size()) * 8.0f * pile.scale;
+  o.baseline = baseline;
+  o.wave_phase = pile.phase;
+  o.revision = pile.revision;
+  o.kind = pile.fill > 0 ? pile.kind : std::uint8_t(kPileNone);
+  return o;
+}
+
 Point pile_profile_point(const PileOutline& o, bool water, std::size_t index) noexcept {
   const PilePoint& p = o.points[index];
   const float wave = water && p.height > kRaised ? std::sin(p.x / 48 * kTwoPi + o.wave_phase) : 0.0f;

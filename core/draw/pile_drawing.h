@@ -8,13 +8,29 @@
 #include <vector>
 
 #include "core/draw/canvas.h"
-#include "core/draw/frame_scene.h"
 #include "core/settings/options.h"
 #include "core/sim/mascot/mascot.h"
+#include "core/sim/piles/pile.h"
 #include "core/sim/piles/surfaces.h"
 #include "core/util/result.h"
 
 namespace velta {
+
+// The taskbar pile as the drawing takes it. Kind none (255) while the pile's fill is 0.
+struct PileOutline {
+  std::span<const PilePoint> points;  // (x, height above the baseline), sorted by x
+  float width = 0;                    // the pile's columns x 8 x scale
+  float baseline = 0;                 // the taskbar top
+  float wave_phase = 0;
+  std::uint32_t revision = 0;
+  std::uint8_t kind = kPileNone;  // 0 snow, 1 water, 2 leaves, 255 none
+};
+
+// The pile as the drawing takes it, with the taskbar top as its baseline.
+PileOutline pile_outline(const Accumulation& pile, float baseline) noexcept;
+
+// The debris kind when there is none.
+inline constexpr std::uint8_t kNoDebris = 255;
 
 // The taskbar pile's paths on one canvas, keyed by the pile's kind, revision and baseline.
 struct PileShapeCache {
