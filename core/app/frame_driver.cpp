@@ -8,10 +8,10 @@
 #include "core/app/pacing.h"
 #include "core/app/rest_mode.h"
 #include "core/app/run_state.h"
-#include "core/draw/decorations_drawing.h"
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
+#include "core/draw/decorations/decorations_drawing.h"
 #include "core/draw/frame_scene.h"
-#include "core/draw/mascot_drawing.h"
+#include "core/draw/mascot/mascot_drawing.h"
 #include "core/text/language.h"
 
 namespace velta {

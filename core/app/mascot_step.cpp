@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "core/util/clamp.h"
 
 namespace velta {

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/draw/butterfly_drawing.h"
-#include "core/draw/decorations_drawing.h"
-#include "core/draw/draw_status.h"
-#include "core/draw/fish_drawing.h"
-#include "core/draw/jellyfish_drawing.h"
-#include "core/draw/kitten_drawing.h"
-#include "core/draw/koi_drawing.h"
-#include "core/draw/mascot_drawing.h"
-#include "core/draw/mascot_tint.h"
-#include "core/draw/palettes.h"
+#include "core/canvas/draw_status.h"
+#include "core/draw/creatures/butterfly_drawing.h"
+#include "core/draw/creatures/fish_drawing.h"
+#include "core/draw/creatures/jellyfish_drawing.h"
+#include "core/draw/creatures/kitten_drawing.h"
+#include "core/draw/creatures/koi_drawing.h"
+#include "core/draw/creatures/songbird_drawing.h"
+#include "core/draw/decorations/decorations_drawing.h"
+#include "core/draw/decorations/wire_editor_drawing.h"
+#include "core/draw/mascot/mascot_drawing.h"
+#include "core/draw/mascot/mascot_tint.h"
+#include "core/draw/palettes/palettes.h"
 #include "core/draw/rest_texts.h"
-#include "core/draw/songbird_drawing.h"
-#include "core/draw/wire_editor_drawing.h"
 
 namespace velta {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <span>
 
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
+#include "core/canvas/picture_decoder.h"
 #include "core/draw/frame_scene.h"
-#include "core/draw/particle_atlas.h"
-#include "core/draw/picture_decoder.h"
-#include "core/draw/pile_drawing.h"
+#include "core/draw/piles/pile_drawing.h"
+#include "core/draw/weather/particle_atlas.h"
 #include "core/platform/fs.h"
 #include "core/util/result.h"
 

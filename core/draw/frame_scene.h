@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/draw/decorations_drawing.h"
-#include "core/draw/geometry.h"
-#include "core/draw/mascot_drawing.h"
-#include "core/draw/pile_drawing.h"
+#include "core/canvas/geometry.h"
+#include "core/draw/decorations/decorations_drawing.h"
+#include "core/draw/mascot/mascot_drawing.h"
+#include "core/draw/piles/pile_drawing.h"
 #include "core/settings/options.h"
 #include "core/sim/creatures/butterflies.h"
 #include "core/sim/creatures/fish_school.h"

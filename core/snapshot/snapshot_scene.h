@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
+#include "core/canvas/pixels.h"
 #include "core/draw/frame.h"
-#include "core/draw/pixels.h"
 #include "core/draw/rest_texts.h"
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "core/draw/butterfly_drawing.h"
-#include "core/draw/recording_canvas.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/butterfly_drawing.h"
 #include "core/sim/creatures/butterflies.h"
 #include "tests/core/smooth_motion.h"
 

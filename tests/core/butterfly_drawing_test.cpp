@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/draw/butterfly_drawing.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/butterfly_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/recording_canvas.h"
 #include "core/sim/mascot/sparks.h"
 
 namespace velta {

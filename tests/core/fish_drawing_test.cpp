@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/draw/fish_drawing.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/fish_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/recording_canvas.h"
 #include "core/sim/mascot/sparks.h"
 
 namespace velta {

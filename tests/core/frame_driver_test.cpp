@@ -6,7 +6,7 @@
 #include "core/app/frame_driver.h"
 #include "core/app/pacing.h"
 #include "core/app/run_state.h"
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "tests/core/fake_app_host.h"
 #include "tests/support/testing.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/draw/mascot_drawing.h"
-#include "core/draw/recording_canvas.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/mascot/mascot_drawing.h"
 #include "core/sim/mascot/atlas.h"
 
 namespace velta {

@@ -4,10 +4,10 @@
 #include <numbers>
 #include <vector>
 
+#include "core/canvas/recording_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/palettes.h"
-#include "core/draw/pile_drawing.h"
-#include "core/draw/recording_canvas.h"
+#include "core/draw/palettes/palettes.h"
+#include "core/draw/piles/pile_drawing.h"
 
 namespace velta {
 namespace {

@@ -31,7 +31,7 @@
 #include "core/audio/channel.h"
 #include "core/audio/dsp.h"
 #include "core/audio/engine.h"
-#include "core/draw/decorations_drawing.h"
+#include "core/draw/decorations/decorations_drawing.h"
 #include "core/settings/config.h"
 #include "core/sim/mascot/atlas.h"
 #include "core/sim/mascot/mascot.h"

@@ -8,7 +8,7 @@
 
 #include "core/app/frame_driver.h"
 #include "core/app/run_state.h"
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "core/settings/config.h"
 #include "tests/support/testing.h"
 #include "tests/win/message_pump.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "win/app/control.h"
 #include "win/geometry/desktop.h"
 #include "win/platform/wine.h"

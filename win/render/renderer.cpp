@@ -2,7 +2,7 @@
 
 #include <wrl/client.h>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "core/render/surface_recovery.h"
 #include "win/draw/frame_resources.h"
 #include "win/overlay/overlay_window.h"

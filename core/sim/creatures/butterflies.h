@@ -4,7 +4,7 @@
 // visit the blossoms a click drops, leave a trail of glittering dust and fly to the mascot. Kinds 4 and 5
 // are hovering moths that flap fast, dart straight and pause in mid-air. Each MonitorScene owns one
 // ButterflyScene; the frame driver steps it only while the butterflies are the chosen creature scene, and
-// the drawing (core/draw/butterfly_drawing.h) reads the whole record.
+// the drawing (core/draw/creatures/butterfly_drawing.h) reads the whole record.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -3,7 +3,7 @@
 // slowly wandering home point; they keep off the edges and the windows, flee from a fast pointer, follow
 // a slow one, chase the glowing pellets a click drops, flash and shed sparkles when excited, and crowd
 // round the mascot when he calls. Each MonitorScene owns one FishSchool; the frame driver steps it only
-// while the school is the chosen creature scene, and the drawing (core/draw/fish_drawing.h) reads the
+// while the school is the chosen creature scene, and the drawing (core/draw/creatures/fish_drawing.h) reads the
 // whole record.
 #include <cstdint>
 #include <span>

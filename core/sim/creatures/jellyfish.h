@@ -3,7 +3,7 @@
 // tentacles, glow when touched and shed small glow sparks and expanding rings. A click makes the nearby
 // ones flee with a glow, a fast pointer startles them, and the mascot touches the nearest one when it
 // rises to the taskbar. Each MonitorScene owns one JellyfishScene; the frame driver steps it only while
-// the jellyfish are the chosen creature scene, and the drawing (core/draw/jellyfish_drawing.h) reads the
+// the jellyfish are the chosen creature scene, and the drawing (core/draw/creatures/jellyfish_drawing.h) reads the
 // whole record.
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // petted; frogs sit on lily pads floating at the ground line (or on the ground with the pads off), croak,
 // hop between pads and catch glowflies with their tongues. A click throws a yarn ball and, near the
 // water, lets a glowfly go. Each MonitorScene owns one KittenScene; the frame driver steps it only while
-// it is the chosen creature scene, and the drawing (core/draw/kitten_drawing.h) reads the whole record.
+// it is the chosen creature scene, and the drawing (core/draw/creatures/kitten_drawing.h) reads the whole record.
 #include <array>
 #include <cstdint>
 #include <span>

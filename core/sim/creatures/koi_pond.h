@@ -3,7 +3,7 @@
 // pads drift in place, a click drops food pellets the koi chase and eat, a fast pointer scares them off,
 // and the mascot throws food when a koi swims past him near the taskbar. Each MonitorScene owns one
 // KoiPond; the frame driver steps it only while the koi are the chosen creature scene, and the drawing
-// (core/draw/koi_drawing.h) reads the whole record.
+// (core/draw/creatures/koi_drawing.h) reads the whole record.
 #include <array>
 #include <cstdint>
 #include <span>

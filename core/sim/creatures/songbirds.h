@@ -3,7 +3,7 @@
 // line (the taskbar top), sit, bob, hop, sing with rising note marks, peck at seeds a click drops, take
 // flight when the pointer sweeps at them or their window is shaken, moved away or covered, and greet the
 // mascot. Each MonitorScene owns one BirdFlock; the frame driver steps it only while the songbirds are
-// the chosen creature scene, and the drawing (core/draw/songbird_drawing.h) reads the whole record.
+// the chosen creature scene, and the drawing (core/draw/creatures/songbird_drawing.h) reads the whole record.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -4,7 +4,7 @@
 // and the pile set piece (a snow figure, leaf or water ornaments, and the toys that stand on the snow
 // while it snows, with a little train that runs across). Every MonitorScene owns one DecorationState; the
 // frame driver steps it after the creature scene. What it produces is drawn by
-// core/draw/decorations_drawing.h.
+// core/draw/decorations/decorations_drawing.h.
 #include <cstdint>
 #include <span>
 #include <vector>

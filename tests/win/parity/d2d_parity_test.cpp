@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "core/draw/software_canvas.h"
+#include "core/canvas/software_canvas.h"
 #include "core/util/embedded.h"
 #include "tests/support/snapshot_scenes.h"
 #include "tests/win/d2d_offscreen.h"
