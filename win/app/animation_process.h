@@ -10,7 +10,7 @@
 
 #include "core/app/app_state.h"
 #include "core/sim/mascot/atlas.h"
-#include "win/desktop_icons.h"
+#include "win/geometry/desktop_icons.h"
 #include "win/tray/tray_icon.h"
 
 namespace velta {

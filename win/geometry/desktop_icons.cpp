@@ -1,11 +1,11 @@
-#include "win/desktop_icons.h"
+#include "win/geometry/desktop_icons.h"
 
 #include <objbase.h>
 
 #include <utility>
 
 #include "win/geometry/desktop.h"
-#include "win/uia_client.h"
+#include "win/geometry/uia_client.h"
 
 namespace velta {
 namespace {
