@@ -15,8 +15,8 @@
 #include "win/app/control.h"
 #include "win/app/host.h"
 #include "win/draw/frame_resources.h"
+#include "win/overlay/composition_support.h"
 #include "win/overlay/overlay_window.h"
-#include "win/render/composition_support.h"
 #include "win/render/renderer.h"
 
 namespace velta {

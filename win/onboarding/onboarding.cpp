@@ -16,9 +16,9 @@
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
 #include "win/app/control.h"
+#include "win/overlay/composition_support.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/process.h"
-#include "win/render/composition_support.h"
 #include "win/tray/tray_icon.h"
 
 namespace velta {

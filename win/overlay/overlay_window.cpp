@@ -6,8 +6,8 @@
 #include "core/canvas/draw_status.h"
 #include "win/app/control.h"
 #include "win/geometry/desktop.h"
+#include "win/overlay/composition_support.h"
 #include "win/platform/wine.h"
-#include "win/render/composition_support.h"
 
 namespace velta {
 namespace {

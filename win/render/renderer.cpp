@@ -5,9 +5,9 @@
 #include "core/canvas/draw_status.h"
 #include "core/render/surface_recovery.h"
 #include "win/draw/frame_resources.h"
+#include "win/overlay/composition_support.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/alpha_probe.h"
-#include "win/render/composition_support.h"
 
 namespace velta {
 

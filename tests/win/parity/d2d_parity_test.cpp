@@ -28,7 +28,7 @@
 #include "win/draw/d2d_particle_atlas.h"
 #include "win/draw/dwrite_glyphs.h"
 #include "win/draw/wic_decoder.h"
-#include "win/render/composition_support.h"
+#include "win/overlay/composition_support.h"
 
 namespace velta {
 namespace {

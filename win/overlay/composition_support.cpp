@@ -1,4 +1,4 @@
-#include "win/render/composition_support.h"
+#include "win/overlay/composition_support.h"
 
 #include <windows.h>
 #include <dcomp.h>
