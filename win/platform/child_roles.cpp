@@ -1,4 +1,4 @@
-#include "win/app/processes.h"
+#include "win/platform/child_roles.h"
 
 #include <string>
 #include <vector>
