@@ -13,8 +13,8 @@
 #include "tests/support/testing.h"
 #include "tests/win/documented_interfaces.h"
 #include "win/app/host.h"
-#include "win/app/wallpaper_win.h"
 #include "win/platform/wide.h"
+#include "win/wallpaper/wallpaper_win.h"
 
 namespace velta {
 namespace {

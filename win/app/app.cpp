@@ -28,7 +28,6 @@
 #include "win/app/events.h"
 #include "win/app/host.h"
 #include "win/app/main_loop.h"
-#include "win/app/wallpaper_win.h"
 #include "win/geometry/desktop.h"
 #include "win/janela/janela.h"
 #include "win/net/update_check.h"
@@ -40,6 +39,7 @@
 #include "win/platform/wide.h"
 #include "win/platform/wine.h"
 #include "win/tray/tray_icon.h"
+#include "win/wallpaper/wallpaper_win.h"
 #include "win/watcher/watcher.h"
 
 namespace velta {

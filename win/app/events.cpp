@@ -6,7 +6,6 @@
 #include "core/guide/guide_state.h"
 #include "win/app/control.h"
 #include "win/app/host.h"
-#include "win/app/wallpaper_win.h"
 #include "win/geometry/desktop.h"
 #include "win/guide/guide_server.h"
 #include "win/overlay/composition_support.h"
@@ -15,6 +14,7 @@
 #include "win/platform/logon_entry.h"
 #include "win/render/renderer.h"
 #include "win/tray/tray_icon.h"
+#include "win/wallpaper/wallpaper_win.h"
 #include "win/watcher/watcher.h"
 
 namespace velta {

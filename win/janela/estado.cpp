@@ -22,12 +22,12 @@
 #include "core/settings/side_files.h"
 #include "core/text/translate.h"
 #include "win/app/control.h"
-#include "win/app/wallpaper_win.h"
 #include "win/guide/guide_server.h"
 #include "win/janela/janela.h"
 #include "win/platform/child_roles.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/wide.h"
+#include "win/wallpaper/wallpaper_win.h"
 #include "win/watcher/window_facts.h"
 
 namespace velta {

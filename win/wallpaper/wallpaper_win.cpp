@@ -1,4 +1,4 @@
-#include "win/app/wallpaper_win.h"
+#include "win/wallpaper/wallpaper_win.h"
 
 #include <asyncinfo.h>
 #include <roapi.h>
