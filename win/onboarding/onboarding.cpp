@@ -15,7 +15,7 @@
 #include "core/settings/config_file.h"
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
-#include "win/app/control.h"
+#include "win/messages/control_messages.h"
 #include "win/overlay/composition_support.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/process.h"

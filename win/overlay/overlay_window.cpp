@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/canvas/draw_status.h"
-#include "win/app/control.h"
 #include "win/geometry/desktop.h"
+#include "win/messages/control_messages.h"
 #include "win/overlay/composition_support.h"
 #include "win/platform/wine.h"
 

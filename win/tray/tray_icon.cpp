@@ -5,7 +5,7 @@
 #include "core/app/tray_menu.h"
 #include "core/text/language.h"
 #include "core/util/embedded.h"
-#include "win/app/control.h"
+#include "win/messages/control_messages.h"
 #include "win/platform/wide.h"
 
 namespace velta {
