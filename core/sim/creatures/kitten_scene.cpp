@@ -41,10 +41,8 @@ FrogPad* find_pad(KittenScene& k, std::uint32_t id) {
   return nullptr;
 }
 
-const KittenPerch* find_perch(const KittenScene& k, std::int64_t id) {
-  for (const KittenPerch& p : k.perch_map)
-    if (static_cast<std::int64_t>(p.id) == id) return &p;
-  return nullptr;
+const PerchSurface* find_perch(const KittenScene& k, std::int64_t id) {
+  return k.perch_map.find(static_cast<std::uint64_t>(id));
 }
 
 float head_y(const Kitten& c, float s) { return c.y - 12 * c.size * s; }
@@ -132,31 +130,31 @@ float pad_y(const KittenScene& k, std::size_t i, float radius) {
 // The rebuilt perch map: windows at least 50 px wide with free top-edge spans at least 34 x scale wide.
 void rebuild_perches(KittenScene& k, float dt, std::span<const WindowRect> windows) {
   const float s = k.scale, step = std::max(dt, 0.004f);
-  std::array<KittenPerch, kMaxPerches> fresh{};
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < windows.size() && n < fresh.size(); ++i) {
+  PerchMap& map = k.perch_map;
+  std::swap(map.perches, map.previous);
+  map.perches.clear();
+  for (std::size_t i = 0; i < windows.size() && map.perches.size() < kMaxPerches; ++i) {
     const WindowRect& r = windows[i];
     if (r.is_icon || !(r.width >= 50)) continue;
     const SpanList all = free_spans(r.x, r.y, r.width, windows.first(i));
-    KittenPerch p;
+    PerchSurface p;
     for (const Span& span : all.items()) {
       const Span inside{std::max(span.x0, 0.0f), std::min(span.x1, k.width)};
       if (inside.width() >= 34 * s) (void)p.spans.push(inside);
     }
     if (p.spans.empty()) continue;
     p.id = r.id;
-    p.left = r.x;
+    p.x = r.x;
     p.top = r.y;
-    if (const KittenPerch* old = find_perch(k, static_cast<std::int64_t>(r.id))) {
-      p.vx = (r.x - old->left) / step;
+    if (const PerchSurface* old = map.find_previous(r.id)) {
+      p.vx = (r.x - old->x) / step;
       p.vy = (r.y - old->top) / step;
       const bool flip_x = p.vx * old->vx < 0 && std::fabs(p.vx) > 140 * s;
       const bool flip_y = p.vy * old->vy < 0 && std::fabs(p.vy) > 140 * s;
       p.shaken = flip_x || flip_y || std::hypot(p.vx, p.vy) > 620 * s;
     }
-    fresh[n++] = p;
+    map.perches.push_back(p);
   }
-  k.perch_map.assign(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void step_glowflies(KittenScene& k, float dt) {
@@ -192,7 +190,7 @@ void step_yarn(KittenScene& k, float dt) {
       b.vy = std::fabs(b.vy) > 70 * s ? -0.52f * b.vy : 0;
       b.vx *= std::max(1 - 0.55f * dt, 0.0f);
     } else if (b.vy > 0) {
-      for (const KittenPerch& p : k.perch_map) {
+      for (const PerchSurface& p : k.perch_map.perches) {
         const float rest = p.top - b.radius;
         if (!(prev <= rest + 4 && b.y >= rest)) continue;
         bool on = false;
@@ -347,7 +345,7 @@ bool jump_span(const KittenScene& k, float x, float y, KittenSpan& out) {
   const float s = k.scale;
   bool found = false;
   float best = std::numeric_limits<float>::infinity();
-  for (const KittenPerch& p : k.perch_map) {
+  for (const PerchSurface& p : k.perch_map.perches) {
     if (!(p.top >= y - 280 * s && p.top < y - 36 * s)) continue;
     for (const Span& span : p.spans.items()) {
       const float d = std::fabs(0.5f * (span.x0 + span.x1) - x);
@@ -385,7 +383,7 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
     // Riding its window or the ground.
     if (c.perched && c.state != kKittenAir) {
       KittenSpan span;
-      const KittenPerch* p = c.surface == kGroundSurface ? nullptr : find_perch(k, c.surface);
+      const PerchSurface* p = c.surface == kGroundSurface ? nullptr : find_perch(k, c.surface);
       if (widest_visible_span(k, c.surface, span) && !span.shaken && std::fabs(span.vy) <= 460 * s) {
         c.y = span.top;
         c.x = clampf(c.x + dt * (p ? p->vx : 0.0f), span.left, span.right);
@@ -455,7 +453,7 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
         if (c.x > k.width - 24) c.x = k.width - 24, c.vx = -std::fabs(c.vx), c.facing_right = false;
         if (c.vy <= 0) break;
         bool landed = false;
-        for (const KittenPerch& p : k.perch_map) {
+        for (const PerchSurface& p : k.perch_map.perches) {
           if (p.shaken || !(prev <= p.top + 4 && c.y >= p.top)) continue;
           bool on = false;
           for (const Span& span : p.spans.items()) on = on || (c.x >= span.x0 + 10 && c.x <= span.x1 - 10);
@@ -578,7 +576,8 @@ KittenScene::KittenScene(std::uint64_t seed) : rng(seed) {
   yarn.reserve(kMaxYarn);
   rings.reserve(kMaxRings);
   marks.reserve(kMaxMarks);
-  perch_map.reserve(kMaxPerches);
+  perch_map.perches.reserve(kMaxPerches);
+  perch_map.previous.reserve(kMaxPerches);
 }
 
 KittenCounts kitten_counts(bool economy, std::uint8_t density) {
@@ -722,7 +721,7 @@ bool widest_visible_span(const KittenScene& k, std::int64_t surface, KittenSpan&
     out = {18, std::max(k.width - 18, 18.0f), k.ground, 0, false};
     return true;
   }
-  const KittenPerch* p = find_perch(k, surface);
+  const PerchSurface* p = find_perch(k, surface);
   if (!p || p->spans.empty()) return false;
   std::size_t best = 0;
   for (std::size_t i = 1; i < p->spans.size(); ++i)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
-#include "core/sim/piles/surfaces.h"
+#include "core/sim/creatures/perches.h"
 #include "core/util/rng.h"
 
 namespace velta {
@@ -142,17 +142,6 @@ struct KittenMark {
   std::uint8_t kind = kMarkHeart;
 };
 
-// One window whose top edge a kitten can stand on this frame.
-struct KittenPerch {
-  std::uint64_t id = 0;
-  SpanList spans;  // the free parts of its top edge, within the surface, at least 34 x scale wide
-  float left = 0;
-  float top = 0;
-  float vx = 0;
-  float vy = 0;
-  bool shaken = false;
-};
-
 // A span a kitten can walk: its ends, its height and how its window moves.
 struct KittenSpan {
   float left = 0;
@@ -176,7 +165,9 @@ struct KittenScene {
   std::vector<YarnBall> yarn;  // at most 4 (economy 2)
   std::vector<WaterRing> rings;  // at most 18 (economy 8)
   std::vector<KittenMark> marks;  // at most 24 (economy 10)
-  std::vector<KittenPerch> perch_map;  // rebuilt every frame
+  // The windows whose top edge a kitten can stand on, rebuilt every frame by the kittens' own rule: free
+  // parts within the surface, at least 34 x scale wide, of windows at least 50 px wide.
+  PerchMap perch_map;
   Rng rng;
   std::uint32_t pointer_seen = 0;
   float pointer_x = 0;

@@ -23,11 +23,19 @@ PerchMap::PerchMap() {
   previous.reserve(kMaxSurfaceRects);
 }
 
-const PerchSurface* PerchMap::find(std::uint64_t id) const noexcept {
-  for (const PerchSurface& p : perches)
+namespace {
+
+const PerchSurface* find_in(const std::vector<PerchSurface>& list, std::uint64_t id) noexcept {
+  for (const PerchSurface& p : list)
     if (p.id == id) return &p;
   return nullptr;
 }
+
+}  // namespace
+
+const PerchSurface* PerchMap::find(std::uint64_t id) const noexcept { return find_in(perches, id); }
+
+const PerchSurface* PerchMap::find_previous(std::uint64_t id) const noexcept { return find_in(previous, id); }
 
 void rebuild_perch_map(PerchMap& map, std::span<const WindowRect> windows, float s, float ground, float dt) {
   std::swap(map.perches, map.previous);
@@ -42,9 +50,8 @@ void rebuild_perch_map(PerchMap& map, std::span<const WindowRect> windows, float
     p.id = r.id;
     p.x = r.x;
     p.top = r.y;
-    const auto before = std::find_if(map.previous.begin(), map.previous.end(),
-                                     [&](const PerchSurface& q) { return q.id == r.id; });
-    if (before != map.previous.end() && dt > 0) {
+    const PerchSurface* before = map.find_previous(r.id);
+    if (before && dt > 0) {
       const float dx = r.x - before->x, dy = r.y - before->top;
       p.vx = dx / dt;
       p.vy = dy / dt;

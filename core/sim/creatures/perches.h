@@ -1,7 +1,9 @@
 #pragma once
-// Window tops as perches for the small creatures (songbirds and butterflies): each frame the windows of
-// the monitor that can carry a bird become a perch with the free parts of their top edge, measured
-// against the previous frame so that a window dragged fast or shaken sheds what sits on it.
+// Window tops as perches for the creatures that sit on them (songbirds, butterflies and kittens): each
+// frame the windows of the monitor that can carry one become a perch with the free parts of their top
+// edge, measured against the previous frame so that a window dragged fast or shaken sheds what sits on
+// it. The songbirds and the butterflies share one rule for that (rebuild_perch_map); the kittens, which
+// walk their perches, keep wider spans and shake off differently (kitten_scene.cpp).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +17,7 @@ namespace velta {
 // Id of the ground line (the taskbar top) as a perch.
 inline constexpr std::int64_t kGroundPerch = -1;
 
+// One window whose top edge can be sat on this frame.
 struct PerchSurface {
   std::uint64_t id = 0;
   SpanList spans;  // the free parts of the top edge, surface pixels
@@ -33,6 +36,8 @@ struct PerchMap {
 
   PerchMap();
   const PerchSurface* find(std::uint64_t id) const noexcept;
+  // The previous frame's perch of that window, for its speed.
+  const PerchSurface* find_previous(std::uint64_t id) const noexcept;
   bool empty() const noexcept { return perches.empty(); }
   std::size_t size() const noexcept { return perches.size(); }
   void clear() noexcept {
