@@ -435,7 +435,7 @@ TEST(FishSchool, GlowingFishShedSparklesThatFade) {
     ++frames;
   }
   ASSERT_EQ(f.sparkles.size(), 1u);
-  const TrailSpark t = f.sparkles[0];
+  const EffectMote t = f.sparkles[0];
   EXPECT_LT(t.x, f.fish[0].x) << "behind a fish swimming right";
   EXPECT_GE(t.max_life, 0.45f);
   EXPECT_LT(t.max_life, 0.9f);

@@ -156,11 +156,11 @@ TEST(Jellyfish, GlowSparksDrawTheirNumbersInOrder) {
   JellyfishScene s = scene(800, 600, 2);
   Rng r = s.rng;
   emit_jelly_glow(s, 200, 100, 1, 3, 0.5f);
-  const JellyGlowSpark& g = s.sparks.back();
+  const EffectMote& g = s.sparks.back();
   const float a = 2 * kPi * rand_f32(r);
   const float speed = (12 + 46 * rand_f32(r)) * 0.5f;
-  EXPECT_EQ(g.lifetime, 1.1f + 1.3f * rand_f32(r));
-  EXPECT_EQ(g.life, g.lifetime);
+  EXPECT_EQ(g.max_life, 1.1f + 1.3f * rand_f32(r));
+  EXPECT_EQ(g.life, g.max_life);
   EXPECT_EQ(g.x, 200 + (20 * rand_f32(r) - 10));
   EXPECT_EQ(g.y, 100 + (16 * rand_f32(r) - 8));
   EXPECT_EQ(g.size, 1.5f + 1.8f * rand_f32(r));

@@ -185,7 +185,7 @@ TEST(KoiPond, FeedingDropsThreePelletsAndTheListNeverExceedsThirtyTwo) {
   EXPECT_TRUE(p.fed_flag);
   ASSERT_EQ(p.ripples.size(), 1u);
   EXPECT_EQ(p.ripples[0].max_radius, 56);
-  EXPECT_EQ(p.ripples[0].lifetime, 1.35f);
+  EXPECT_EQ(p.ripples[0].max_life, 1.35f);
   for (const FoodPellet& f : p.pellets) {
     EXPECT_LE(std::fabs(f.x - 400), 13);
     EXPECT_LE(std::fabs(f.y - 300), 13);
@@ -296,7 +296,7 @@ TEST(KoiPond, AKoiChasesFoodAndEatsIt) {
   // A ripple where the pellet was eaten.
   ASSERT_FALSE(p.ripples.empty());
   EXPECT_EQ(p.ripples.back().max_radius, 28);
-  EXPECT_EQ(p.ripples.back().lifetime, 0.75f);
+  EXPECT_EQ(p.ripples.back().max_life, 0.75f);
 }
 
 TEST(KoiPond, FoodOutOfReachIsIgnored) {

@@ -121,10 +121,10 @@ void draw_butterflies(Canvas& c, const ButterflyScene& scene, float fade) noexce
     }
     c.fill_ellipse({bl.x, bl.y}, 2.3f * s, 2.3f * s, with_alpha(kBlossomHeart, a));
   }
-  for (const DustMote& m : scene.dust) {
-    const float q = m.lifetime > 0 ? clamp01(m.life / m.lifetime) : 0;
+  for (const EffectMote& m : scene.dust) {
+    const float q = m.max_life > 0 ? clamp01(m.life / m.max_life) : 0;
     if (!(q > 0)) continue;
-    const DustColours colours = dust_colours(m.kind);
+    const DustColours colours = dust_colours(m.colour);
     c.fill_ellipse({m.x, m.y}, 2.1f * m.size, 2.1f * m.size, with_alpha(colours.glow, clamp01(0.28f * q * F)));
     c.fill_ellipse({m.x, m.y}, m.size, m.size, with_alpha(colours.core, clamp01(0.92f * q * F)));
   }

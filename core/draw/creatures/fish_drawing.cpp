@@ -61,7 +61,7 @@ void draw_fish_school(Canvas& c, const FishSchool& school, float fade) noexcept 
   const float F = clamp01(fade);
   if (F <= 0.01f) return;
   const float s = school.scale;
-  for (const SchoolRing& r : school.rings) {
+  for (const EffectRing& r : school.rings) {
     const float q = share(r.life, r.max_life);
     if (q > 0)
       c.stroke_ellipse({r.x, r.y}, r.radius, r.radius, 1.5f * s, with_alpha(school_palette(r.colour).glow, 0.44f * q * F));
@@ -70,7 +70,7 @@ void draw_fish_school(Canvas& c, const FishSchool& school, float fade) noexcept 
     const float q = share(b.life, b.max_life);
     if (q > 0) c.stroke_ellipse({b.x, b.y}, b.size, b.size, s, with_alpha(kBubble, 0.54f * q * F));
   }
-  for (const TrailSpark& t : school.sparkles) {
+  for (const EffectMote& t : school.sparkles) {
     const float q = share(t.life, t.max_life);
     if (q > 0)
       c.fill_ellipse({t.x, t.y}, 0.5f * t.size, 0.5f * t.size, with_alpha(school_palette(t.colour).glow, 0.65f * q * F));

@@ -67,14 +67,14 @@ void draw_jellyfish(Canvas& c, const JellyfishScene& scene, float fade) noexcept
   const float F = clamp01(fade);
   if (F <= 0.01f) return;
   const float s = scene.scale;
-  for (const JellyRing& r : scene.rings) {
-    const float left = r.lifetime > 0 ? clamp01(r.life / r.lifetime) : 0;
+  for (const EffectRing& r : scene.rings) {
+    const float left = r.max_life > 0 ? clamp01(r.life / r.max_life) : 0;
     if (left > 0)
       c.stroke_ellipse({r.x, r.y}, r.radius, r.radius, 1.8f * s,
                        with_alpha(jelly_colours(r.colour).main, 0.42f * left * F));
   }
-  for (const JellyGlowSpark& g : scene.sparks) {
-    const float q = g.lifetime > 0 ? clamp01(g.life / g.lifetime) : 0;
+  for (const EffectMote& g : scene.sparks) {
+    const float q = g.max_life > 0 ? clamp01(g.life / g.max_life) : 0;
     if (!(q > 0)) continue;
     c.fill_ellipse({g.x, g.y}, 2.1f * g.size, 2.1f * g.size, with_alpha(jelly_colours(g.colour).main, 0.35f * q * F));
     c.fill_ellipse({g.x, g.y}, g.size, g.size, with_alpha(kWhite, 0.88f * q * F));

@@ -231,7 +231,7 @@ void draw_kitten_scene(Canvas& c, const KittenScene& scene, float fade) noexcept
   const float F = clamp01(fade);
   if (F <= 0.01f) return;
   const float s = scene.scale;
-  for (const WaterRing& r : scene.rings) {
+  for (const EffectRing& r : scene.rings) {
     const float q = share(r.life, r.max_life);
     if (q > 0) c.stroke_ellipse({r.x, r.y}, r.radius, 0.45f * r.radius, std::max(1.5f * s, 1.0f), with_alpha(kRing, 0.42f * q * F));
   }

@@ -145,8 +145,8 @@ void draw_koi_pond(Canvas& c, const KoiPond& pond, float fade) noexcept {
   const float F = clamp01(fade);
   if (F <= 0.01f) return;
   const float s = pond.scale;
-  for (const PondRipple& r : pond.ripples) {
-    const float left = r.lifetime > 0 ? clamp01(r.life / r.lifetime) : 0;
+  for (const EffectRing& r : pond.ripples) {
+    const float left = r.max_life > 0 ? clamp01(r.life / r.max_life) : 0;
     if (left > 0) c.stroke_ellipse({r.x, r.y}, r.radius, r.radius, 1.5f * s, with_alpha(kRipple, 0.42f * left * F));
   }
   for (const FoodPellet& f : pond.pellets) {

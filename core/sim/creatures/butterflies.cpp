@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "core/sim/creatures/population.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/util/periodic.h"
 
 namespace velta {
@@ -18,7 +18,6 @@ constexpr float kMinSurface = 64;
 constexpr float kMinStepSurface = 32;
 constexpr std::array<std::uint8_t, 6> kKinds = {0, 1, 4, 2, 3, 5};
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 float wrap_turn(float a) { return std::fmod(a, kTwoPi); }
 // A blossom's phase drops whole turns past this: a whole number of turns of what is read from it, the
 // petals' turn (a quarter of the phase) and the sideways sway (1.3 times it), so neither jumps. A blossom
@@ -300,27 +299,23 @@ std::uint8_t butterfly_kind(std::uint32_t id) noexcept {
   return kKinds[static_cast<std::size_t>((std::uint64_t{id} - 1u) % kKinds.size())];
 }
 
-ButterflyScene::ButterflyScene(std::uint64_t seed) : rng(seed) {
+ButterflyScene::ButterflyScene(std::uint64_t seed) : CreatureSceneBase(seed) {
   butterflies.reserve(kMaxButterflies);
   dust.reserve(kMaxDustMotes);
   blossoms.reserve(kMaxBlossoms);
 }
 
 void ButterflyScene::set_population(std::uint8_t density, bool reduced_style) {
-  const std::uint64_t wanted = wanted_population(density, kMaxButterflies, reduced_style);
-  if (wanted == target && reduced_style == reduced) return;
-  target = wanted;
-  reduced = reduced_style;
   // A surface too small for butterflies keeps none (resize_scene empties it), whatever the count asks.
-  if (width >= kMinSurface && height >= kMinSurface) spawn_missing();
+  if (take_population(*this, density, kMaxButterflies, reduced_style) && width >= kMinSurface &&
+      height >= kMinSurface)
+    spawn_missing();
 }
 
 void ButterflyScene::resize_scene(float w, float h, float taskbar_top, float s) {
-  width = w > 0 ? w : 0;
-  height = h > 0 ? h : 0;
+  const bool room = fit_scene_surface(*this, w, h, s, kMinSurface);
   ground = creature_ground(height, std::isfinite(taskbar_top) ? taskbar_top : 0);
-  scale = std::isfinite(s) ? clampf(s, 0.5f, 4.0f) : 1.0f;
-  if (width >= kMinSurface && height >= kMinSurface) {
+  if (room) {
     spawn_missing();
   } else {
     butterflies.clear();
@@ -330,26 +325,25 @@ void ButterflyScene::resize_scene(float w, float h, float taskbar_top, float s) 
 }
 
 void ButterflyScene::spawn_missing() {
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxButterflies));
-  while (butterflies.size() < wanted) butterflies.push_back(spawn_butterfly(*this));
-  if (butterflies.size() > wanted) butterflies.resize(wanted);
+  fill_to(butterflies, static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxButterflies)),
+          [&] { return spawn_butterfly(*this); });
 }
 
 void emit_dust_trail(ButterflyScene& sc, float x, float y, std::uint8_t kind, int count, float k) {
   const float s = sc.scale;
   const std::size_t cap = dust_cap(sc);
   for (int i = 0; i < count; ++i) {
-    if (sc.dust.size() >= cap) sc.dust.erase(sc.dust.begin(), sc.dust.begin() + (sc.dust.size() - cap + 1));
-    DustMote m;
+    make_room(sc.dust, cap);
+    EffectMote m;
     const float a = kTwoPi * rand_f32(sc.rng);
     const float speed = (0.25f + 0.75f * rand_f32(sc.rng)) * k * s;
-    m.life = m.lifetime = 0.55f + 0.6f * rand_f32(sc.rng);
+    m.life = m.max_life = 0.55f + 0.6f * rand_f32(sc.rng);
     m.x = x + (8 * rand_f32(sc.rng) - 4) * s;
     m.y = y + (8 * rand_f32(sc.rng) - 4) * s;
     m.vx = std::cos(a) * speed;
     m.vy = std::sin(a) * speed - 8 * s;
     m.size = (1.2f + 1.1f * rand_f32(sc.rng)) * s;
-    m.kind = kind;
+    m.colour = kind;
     sc.dust.push_back(m);
   }
 }
@@ -400,14 +394,14 @@ ButterflySounds step_butterflies(ButterflyScene& sc, float dt, std::span<const W
   step_blossoms(sc, dt);
 
   const float dust_drag = std::exp(-1.8f * dt);
-  for (DustMote& m : sc.dust) {
+  for (EffectMote& m : sc.dust) {
     m.life -= dt;
     m.vx *= dust_drag;
     m.vy -= 6 * s * dt;
     m.x += dt * m.vx;
     m.y += dt * m.vy;
   }
-  std::erase_if(sc.dust, [](const DustMote& m) { return !(m.life > 0); });
+  std::erase_if(sc.dust, [](const EffectMote& m) { return !(m.life > 0); });
 
   const float hover_damping = std::exp(-6 * dt);
   MoteQueue motes;
@@ -427,8 +421,7 @@ void butterflies_pointer(ButterflyScene& sc, float x, float y, bool click, doubl
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   const float s = sc.scale;
   if (click && sc.width >= kMinStepSurface && sc.height >= kMinStepSurface) {
-    if (sc.blossoms.size() >= blossom_cap(sc))
-      sc.blossoms.erase(sc.blossoms.begin(), sc.blossoms.begin() + (sc.blossoms.size() - blossom_cap(sc) + 1));
+    make_room(sc.blossoms, blossom_cap(sc));
     Blossom bl;
     bl.x = clampf(x, 24, sc.width - 24);
     bl.y = clampf(y, 28, std::max(sc.ground - 4, 32.0f));

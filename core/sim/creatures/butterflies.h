@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/sim/creatures/perches.h"
 #include "core/util/rng.h"
 
@@ -52,17 +53,6 @@ struct Butterfly {
   std::uint8_t kind = 0;  // 0..5
 };
 
-struct DustMote {
-  float x = 0;
-  float y = 0;
-  float vx = 0;
-  float vy = 0;
-  float size = 0;
-  float life = 0;
-  float lifetime = 0;
-  std::uint8_t kind = 0;  // the colour
-};
-
 struct Blossom {
   std::uint64_t on_perch = 0;
   std::int64_t perch_surface = kGroundPerch;
@@ -91,20 +81,13 @@ struct ButterflyTarget {
   float y = 0;
 };
 
-struct ButterflyScene {
+struct ButterflyScene : CreatureSceneBase {
   std::vector<Butterfly> butterflies;  // in spawn order
-  std::vector<DustMote> dust;          // at most 12 (reduced) or 32
+  std::vector<EffectMote> dust;        // at most 12 (reduced) or 32
   std::vector<Blossom> blossoms;       // at most 3 (reduced) or 6
   PerchMap perch_map;                  // rebuilt every frame
   std::uint64_t target = 0;            // wanted count, already halved when reduced
-  Rng rng;
-  std::uint32_t pointer_seen = 0;
-  float pointer_x = 0;
-  float pointer_y = 0;
-  float width = 0;
-  float height = 0;
   float ground = 0;
-  float scale = 1;  // 0.5..4
   std::uint32_t next_id = 0;
   double clock = 0;  // seconds of scene time (core/util/periodic.h)
   float mascot_cooldown = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/sim/creatures/creature_common.h"
 #include "core/util/periodic.h"
 
 namespace velta {
@@ -24,7 +25,6 @@ constexpr float kFastWindow = 380;     // x scale, px/s
 constexpr float kStartleCooldown = 0.7f;
 constexpr float kMascotCooldown = 2.6f;
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 float wrap_pi(float a) {
   if (!std::isfinite(a)) return 0;
@@ -37,11 +37,6 @@ float wrap_turn(float a) {
   return a < 0 ? a + kTwoPi : a;
 }
 
-// Drops the oldest entries so that one more fits under the cap.
-template <class T>
-void make_room(std::vector<T>& list, std::size_t cap) {
-  if (list.size() >= cap) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - cap + 1));
-}
 
 NeonFish spawn_fish(FishSchool& f) {
   const std::size_t g = f.fish.size();
@@ -85,7 +80,7 @@ struct QueuedSpark {
 
 }  // namespace
 
-FishSchool::FishSchool(std::uint64_t seed) : rng(seed) {
+FishSchool::FishSchool(std::uint64_t seed) : CreatureSceneBase(seed) {
   fish.reserve(kMaxFish);
   pellets.reserve(kMaxPellets);
   rings.reserve(kMaxRings);
@@ -121,9 +116,7 @@ void FishSchool::resize_scene(float w, float h, float ground_line, float s) {
 
 void FishSchool::spawn_missing() {
   if (!(width >= kMinSchoolSurface) || !(height >= kMinSchoolSurface)) return;
-  const std::size_t wanted = wanted_count();
-  while (fish.size() < wanted) fish.push_back(spawn_fish(*this));
-  if (fish.size() > wanted) fish.resize(wanted);
+  fill_to(fish, wanted_count(), [&] { return spawn_fish(*this); });
 }
 
 void add_school_ring(FishSchool& f, float x, float y, float max_radius, std::uint8_t colour) {
@@ -358,7 +351,7 @@ FishSounds step_fish_school(FishSchool& f, float dt, std::span<const WindowRect>
     const std::size_t spark_cap = f.economy ? kMaxSparklesReduced : kMaxSparkles;
     for (std::size_t q = 0; q < queued; ++q) {
       make_room(f.sparkles, spark_cap);
-      TrailSpark t;
+      EffectMote t;
       t.x = queue[q].x;
       t.y = queue[q].y;
       t.colour = queue[q].colour;
@@ -388,12 +381,12 @@ FishSounds step_fish_school(FishSchool& f, float dt, std::span<const WindowRect>
     }
 
     // 18 to 20: rings, bubbles and sparkles.
-    for (SchoolRing& r : f.rings) {
+    for (EffectRing& r : f.rings) {
       r.life -= dt;
       const float left = r.max_life > 0 ? std::min(std::max(r.life / r.max_life, 0.0f), 1.0f) : 0;
       r.radius = 5 * s + (1 - left) * (r.max_radius - 5 * s);
     }
-    std::erase_if(f.rings, [](const SchoolRing& r) { return !(r.life > 0); });
+    std::erase_if(f.rings, [](const EffectRing& r) { return !(r.life > 0); });
     for (SchoolBubble& b : f.bubbles) {
       b.life -= dt;
       b.phase = wrap_turn(b.phase + 5 * dt);
@@ -401,12 +394,12 @@ FishSounds step_fish_school(FishSchool& f, float dt, std::span<const WindowRect>
       b.y += dt * b.vy;
     }
     std::erase_if(f.bubbles, [](const SchoolBubble& b) { return !(b.life > 0) || b.y <= 10; });
-    for (TrailSpark& t : f.sparkles) {
+    for (EffectMote& t : f.sparkles) {
       t.life -= dt;
       t.x += dt * t.vx;
       t.y += dt * t.vy;
     }
-    std::erase_if(f.sparkles, [](const TrailSpark& t) { return !(t.life > 0); });
+    std::erase_if(f.sparkles, [](const EffectMote& t) { return !(t.life > 0); });
   }
 
   // 21. The pending sounds go to this frame.

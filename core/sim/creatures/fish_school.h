@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/util/rng.h"
 
 namespace velta {
@@ -46,17 +47,6 @@ struct GlowPellet {
   std::uint8_t colour = 0;
 };
 
-// An expanding circle.
-struct SchoolRing {
-  float x = 0;
-  float y = 0;
-  float radius = 0;
-  float max_radius = 0;
-  float life = 0;
-  float max_life = 0;
-  std::uint8_t colour = 0;
-};
-
 // A small rising bubble.
 struct SchoolBubble {
   float x = 0;
@@ -66,17 +56,6 @@ struct SchoolBubble {
   float life = 0;
   float max_life = 0;
   float phase = 0;
-};
-
-struct TrailSpark {
-  float x = 0;
-  float y = 0;
-  float vx = 0;
-  float vy = 0;
-  float life = 0;
-  float max_life = 0;
-  float size = 0;
-  std::uint8_t colour = 0;
 };
 
 // A window's position in the previous frame, for its velocity.
@@ -92,25 +71,18 @@ struct FishSounds {
   bool startle = false;  // a sweep or a fast window scared them (event 22)
 };
 
-struct FishSchool {
+struct FishSchool : CreatureSceneBase {
   std::vector<NeonFish> fish;          // in spawn order
   std::vector<GlowPellet> pellets;     // at most 6 (reduced 3)
-  std::vector<SchoolRing> rings;       // at most 14 (reduced 6)
+  std::vector<EffectRing> rings;       // at most 14 (reduced 6)
   std::vector<SchoolBubble> bubbles;   // at most 28 (reduced 10)
-  std::vector<TrailSpark> sparkles;    // at most 42 (reduced 16)
+  std::vector<EffectMote> sparkles;    // at most 42 (reduced 16)
   std::uint32_t lure_on = 0;  // a slow pointer attracts the school
   float lure_x = 0;
   float lure_y = 0;
   float lure_timer = 0;  // seconds the attraction lasts
   std::vector<SchoolWindow> window_positions;  // each window's position in the previous frame
-  Rng rng;
-  std::uint32_t pointer_seen = 0;  // 1 once a pointer sample was stored
-  float pointer_x = 0;
-  float pointer_y = 0;
-  float width = 0;
-  float height = 0;
   float ground = 0;  // the lowest water line: the taskbar top, or the height
-  float scale = 1;   // 0.4..3
   double clock = 0;  // seconds since the scene began (core/util/periodic.h)
   float mascot_cooldown = 0;
   float startle_cooldown = 0;  // before event 22 may be raised again

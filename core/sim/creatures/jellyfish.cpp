@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "core/sim/creatures/population.h"
+#include "core/sim/creatures/creature_common.h"
 
 namespace velta {
 namespace {
@@ -20,7 +20,6 @@ constexpr float kHoverReach = 120;     // x scale
 constexpr float kStartleSpeed = 620;   // x scale, px/s
 constexpr float kBrightenSpeed = 140;  // x scale, px/s
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 struct Direction {
   float c;
@@ -104,26 +103,21 @@ void trail_tentacles(const JellyfishScene& js, Jelly& j, float dt, float wave_cl
 
 }  // namespace
 
-JellyfishScene::JellyfishScene(std::uint64_t seed) : rng(seed) {
+JellyfishScene::JellyfishScene(std::uint64_t seed) : CreatureSceneBase(seed) {
   jellies.reserve(kMaxJellies);
   sparks.reserve(kMaxJellySparks);
   rings.reserve(kMaxJellyRings);
 }
 
 void JellyfishScene::set_population(std::uint8_t density, bool reduced_style) {
-  const std::uint64_t wanted = wanted_population(density, kMaxJellies, reduced_style);
-  if (wanted == target && reduced_style == reduced) return;
-  target = wanted;
-  reduced = reduced_style;
   // A surface too small for jellyfish keeps none (resize_scene empties it), whatever the count asks.
-  if (width >= kMinJellySurface && height >= kMinJellySurface) spawn_missing();
+  if (take_population(*this, density, kMaxJellies, reduced_style) && width >= kMinJellySurface &&
+      height >= kMinJellySurface)
+    spawn_missing();
 }
 
 void JellyfishScene::resize_scene(float w, float h, float s) {
-  width = w > 0 ? w : 0;  // NaN gives 0 too
-  height = h > 0 ? h : 0;
-  scale = std::isfinite(s) ? clampf(s, 0.5f, 4.0f) : 1.0f;
-  if (width >= kMinJellySurface && height >= kMinJellySurface) {
+  if (fit_scene_surface(*this, w, h, s, kMinJellySurface)) {
     spawn_missing();
   } else {
     jellies.clear();
@@ -133,9 +127,8 @@ void JellyfishScene::resize_scene(float w, float h, float s) {
 }
 
 void JellyfishScene::spawn_missing() {
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxJellies));
-  while (jellies.size() < wanted) jellies.push_back(spawn_jelly(*this));
-  if (jellies.size() > wanted) jellies.resize(wanted);
+  fill_to(jellies, static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxJellies)),
+          [&] { return spawn_jelly(*this); });
 }
 
 float wrap_jelly_angle(float a) {
@@ -150,11 +143,11 @@ void emit_jelly_glow(JellyfishScene& js, float x, float y, int count, std::uint8
   const float s = js.scale;
   const std::size_t cap = spark_cap(js);
   for (int i = 0; i < count; ++i) {
-    if (js.sparks.size() >= cap) js.sparks.erase(js.sparks.begin(), js.sparks.begin() + (js.sparks.size() - cap + 1));
-    JellyGlowSpark g;
+    make_room(js.sparks, cap);
+    EffectMote g;
     const float a = kTwoPi * rand_f32(js.rng);
     const float speed = (12 + 46 * rand_f32(js.rng)) * k * s;
-    g.lifetime = g.life = 1.1f + 1.3f * rand_f32(js.rng);
+    g.max_life = g.life = 1.1f + 1.3f * rand_f32(js.rng);
     g.x = x + (20 * rand_f32(js.rng) - 10) * s;
     g.y = y + (16 * rand_f32(js.rng) - 8) * s;
     g.vx = std::cos(a) * speed;
@@ -166,8 +159,7 @@ void emit_jelly_glow(JellyfishScene& js, float x, float y, int count, std::uint8
 }
 
 void emit_jelly_bubble(JellyfishScene& js, float x, float y, float max_radius, std::uint8_t colour) {
-  if (js.rings.size() > kMaxJellyRings - 1)
-    js.rings.erase(js.rings.begin(), js.rings.begin() + (js.rings.size() - kMaxJellyRings + 1));
+  make_room(js.rings, kMaxJellyRings);
   js.rings.push_back({x, y, 6 * js.scale, max_radius, 1, 1, colour});
 }
 
@@ -273,7 +265,7 @@ JellySounds step_jellyfish(JellyfishScene& js, float dt, std::span<const WindowR
   for (std::size_t i = 0; i < queued; ++i) emit_jelly_glow(js, queue[i].x, queue[i].y, 1, queue[i].colour, 0.55f);
 
   const float spark_drag = std::exp(-1.6f * dt);
-  for (JellyGlowSpark& g : js.sparks) {
+  for (EffectMote& g : js.sparks) {
     g.life -= dt;
     g.vx *= spark_drag;
     g.vy *= spark_drag;
@@ -281,13 +273,13 @@ JellySounds step_jellyfish(JellyfishScene& js, float dt, std::span<const WindowR
     g.x += dt * g.vx;
     g.y += dt * g.vy;
   }
-  std::erase_if(js.sparks, [](const JellyGlowSpark& g) { return !(g.life > 0); });
-  for (JellyRing& r : js.rings) {
+  std::erase_if(js.sparks, [](const EffectMote& g) { return !(g.life > 0); });
+  for (EffectRing& r : js.rings) {
     r.life -= dt;
-    const float left = r.lifetime > 0 ? clampf(r.life / r.lifetime, 0, 1) : 0;
+    const float left = r.max_life > 0 ? clampf(r.life / r.max_life, 0, 1) : 0;
     r.radius = ((1 - left * left) * 0.86f + 0.14f) * r.max_radius;
   }
-  std::erase_if(js.rings, [](const JellyRing& r) { return !(r.life > 0); });
+  std::erase_if(js.rings, [](const EffectRing& r) { return !(r.life > 0); });
 
   if (sounds.pulse || sounds.touch) js.sound_cooldown = std::max(js.sound_cooldown, 0.35f);
   return sounds;

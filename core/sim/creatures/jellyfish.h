@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/util/rng.h"
 
 namespace velta {
@@ -50,45 +51,17 @@ struct Jelly {
   std::uint8_t colour = 0;  // 0..3: (id - 1) mod 4
 };
 
-struct JellyGlowSpark {
-  float x = 0;
-  float y = 0;
-  float vx = 0;
-  float vy = 0;
-  float size = 0;
-  float life = 0;
-  float lifetime = 0;
-  std::uint8_t colour = 0;
-};
-
-struct JellyRing {
-  float x = 0;
-  float y = 0;
-  float radius = 0;
-  float max_radius = 0;
-  float life = 0;
-  float lifetime = 0;
-  std::uint8_t colour = 0;
-};
-
 // The sound events of one step.
 struct JellySounds {
   bool pulse = false;  // a click made them pulse (event 12)
   bool touch = false;  // touched or startled (event 13)
 };
 
-struct JellyfishScene {
+struct JellyfishScene : CreatureSceneBase {
   std::vector<Jelly> jellies;  // in spawn order
-  std::vector<JellyGlowSpark> sparks;  // at most 24 (reduced) or 64
-  std::vector<JellyRing> rings;        // at most 18
+  std::vector<EffectMote> sparks;  // at most 24 (reduced) or 64
+  std::vector<EffectRing> rings;   // at most 18
   std::uint64_t target = 0;  // wanted count, already halved when reduced
-  Rng rng;
-  std::uint32_t pointer_seen = 0;  // 1 once a pointer sample was stored
-  float pointer_x = 0;
-  float pointer_y = 0;
-  float width = 0;  // never negative
-  float height = 0;
-  float scale = 1;  // 0.5..4
   std::uint32_t next_id = 0;
   // Seconds of scene time for the sway and the tentacle waves; a double so that it keeps advancing
   // after days of running.

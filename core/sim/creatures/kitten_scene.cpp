@@ -6,6 +6,8 @@
 #include <numbers>
 #include <optional>
 
+#include "core/sim/creatures/creature_common.h"
+
 namespace velta {
 namespace {
 
@@ -18,7 +20,6 @@ constexpr std::size_t kMaxRings = 18, kMaxRingsReduced = 8;
 constexpr std::size_t kMaxMarks = 24, kMaxMarksReduced = 10;
 constexpr std::size_t kMaxPerches = 32;
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 // A pad's drift phase drops whole turns past this: a whole number of turns of the sideways drift (the
 // phase) and of the bobbing (1.3 times it), so that the pad does not jump.
@@ -30,10 +31,6 @@ float wrap_turn(float a) {
 }
 float dir(bool right) { return right ? 1.0f : -1.0f; }
 
-template <class T>
-void make_room(std::vector<T>& list, std::size_t cap) {
-  if (list.size() >= cap) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - cap + 1));
-}
 
 FrogPad* find_pad(KittenScene& k, std::uint32_t id) {
   for (FrogPad& p : k.pads)
@@ -568,7 +565,7 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
 
 }  // namespace
 
-KittenScene::KittenScene(std::uint64_t seed) : rng(seed) {
+KittenScene::KittenScene(std::uint64_t seed) : CreatureSceneBase(seed) {
   kittens.reserve(3);
   frogs.reserve(14);
   pads.reserve(6);
@@ -632,10 +629,8 @@ void KittenScene::spawn_missing() {
   if (!(width >= kMinKittenSurface) || !(height >= kMinKittenSurface)) return;
   lay_out_lily_pads(*this);
   const KittenCounts n = kitten_counts(economy, density);
-  while (kittens.size() < n.kittens) kittens.push_back(spawn_kitten(*this, kittens.size()));
-  if (kittens.size() > n.kittens) kittens.resize(n.kittens);
-  while (frogs.size() < n.frogs) frogs.push_back(spawn_frog(*this, frogs.size()));
-  if (frogs.size() > n.frogs) frogs.resize(n.frogs);
+  fill_to(kittens, n.kittens, [&] { return spawn_kitten(*this, kittens.size()); });
+  fill_to(frogs, n.frogs, [&] { return spawn_frog(*this, frogs.size()); });
   if (glowflies.empty() && width >= 80)
     for (int i = 0; i < (economy ? 2 : 3); ++i) spawn_glowfly(*this);
 }
@@ -759,11 +754,11 @@ KittenSounds step_kitten_scene(KittenScene& k, float dt, std::span<const WindowR
     std::size_t queued = 0;
     step_kittens(k, dt, queue, queued);
     for (std::size_t i = 0; i < queued; ++i) emit_kitten_marks(k, queue[i].x, queue[i].y, kMarkSleepy, 1);
-    for (WaterRing& r : k.rings) {
+    for (EffectRing& r : k.rings) {
       r.life -= dt;
       r.radius = 4 * s + (1 - clampf(r.max_life > 0 ? r.life / r.max_life : 0, 0, 1)) * (r.max_radius - 4 * s);
     }
-    std::erase_if(k.rings, [](const WaterRing& r) { return !(r.life > 0); });
+    std::erase_if(k.rings, [](const EffectRing& r) { return !(r.life > 0); });
     for (KittenMark& m : k.marks) {
       m.life -= dt;
       m.x += dt * m.vx;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/sim/creatures/perches.h"
 #include "core/util/rng.h"
 
@@ -122,15 +123,6 @@ struct YarnBall {
   std::uint8_t colour = 0;  // 0..3
 };
 
-struct WaterRing {
-  float x = 0;
-  float y = 0;
-  float radius = 0;
-  float max_radius = 0;
-  float life = 0;
-  float max_life = 0;
-};
-
 enum KittenMarkKind : std::uint8_t { kMarkHeart = 0, kMarkSleepy = 1 };
 struct KittenMark {
   float x = 0;
@@ -157,25 +149,18 @@ struct KittenSounds {
   bool frog = false;  // event 20
 };
 
-struct KittenScene {
+struct KittenScene : CreatureSceneBase {
   std::vector<Kitten> kittens;
   std::vector<Frog> frogs;
   std::vector<FrogPad> pads;  // empty while lily pads are off
   std::vector<Glowfly> glowflies;  // at most 6 (economy 3)
   std::vector<YarnBall> yarn;  // at most 4 (economy 2)
-  std::vector<WaterRing> rings;  // at most 18 (economy 8)
+  std::vector<EffectRing> rings;  // at most 18 (economy 8)
   std::vector<KittenMark> marks;  // at most 24 (economy 10)
   // The windows whose top edge a kitten can stand on, rebuilt every frame by the kittens' own rule: free
   // parts within the surface, at least 34 x scale wide, of windows at least 50 px wide.
   PerchMap perch_map;
-  Rng rng;
-  std::uint32_t pointer_seen = 0;
-  float pointer_x = 0;
-  float pointer_y = 0;
-  float width = 0;
-  float height = 0;
   float ground = 0;  // the taskbar top, or the height
-  float scale = 1;
   float still_time = 0;  // seconds the pointer moved slower than 50 x scale
   float mascot_cooldown = 0;
   float meow_cooldown = 0;

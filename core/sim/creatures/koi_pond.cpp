@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/sim/creatures/creature_common.h"
+
 namespace velta {
 namespace {
 
@@ -25,7 +27,6 @@ constexpr float kScatterCooldown = 0.45f;
 // The relative spots of the pads, taken in order.
 constexpr std::array<std::array<float, 2>, kMaxKoiPads> kPadSpots = {{{0.22f, 0.28f}, {0.78f, 0.24f}, {0.30f, 0.72f}, {0.76f, 0.70f}}};
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 // The tail waves more than the head: (i / 11)^1.35 for each spine point.
 const std::array<float, kKoiSpinePoints>& wave_weights() {
@@ -176,7 +177,7 @@ void swim(KoiPond& p, Koi& k, float dt, std::span<const HeadSnapshot> heads, std
 
 }  // namespace
 
-KoiPond::KoiPond(std::uint64_t seed) : rng(seed) {
+KoiPond::KoiPond(std::uint64_t seed) : CreatureSceneBase(seed) {
   koi.reserve(kMaxKoi);
   pads.reserve(kMaxKoiPads);
   ripples.reserve(kMaxPondRipples);
@@ -218,9 +219,7 @@ void KoiPond::resize_scene(float w, float h, float s) {
 
 void KoiPond::spawn_missing() {
   if (!(width > 1) || !(height > 1)) return;
-  const std::size_t wanted = wanted_count();
-  while (koi.size() < wanted) koi.push_back(spawn_koi(*this));
-  if (koi.size() > wanted) koi.resize(wanted);
+  fill_to(koi, wanted_count(), [&] { return spawn_koi(*this); });
 }
 
 float wrap_angle(float a) {
@@ -251,7 +250,7 @@ void lay_out_koi_lily_pads(KoiPond& p) {
 
 void add_ripple(KoiPond& p, float x, float y, float max_radius, float lifetime) {
   const std::size_t cap = p.reduced ? kMaxPondRipplesReduced : kMaxPondRipples;
-  if (p.ripples.size() >= cap) p.ripples.erase(p.ripples.begin(), p.ripples.begin() + (p.ripples.size() - cap + 1));
+  make_room(p.ripples, cap);
   p.ripples.push_back({x, y, 4 * p.scale, max_radius, lifetime, lifetime});
 }
 
@@ -289,13 +288,13 @@ KoiSounds step_koi_pond(KoiPond& p, float dt, std::span<const WindowRect> obstac
   }
 
   const float start_radius = 4 * s;
-  for (PondRipple& r : p.ripples) {
+  for (EffectRing& r : p.ripples) {
     r.life -= dt;
-    const float left = r.lifetime > 0 ? clampf(r.life / r.lifetime, 0, 1) : 0;
+    const float left = r.max_life > 0 ? clampf(r.life / r.max_life, 0, 1) : 0;
     const float grown = 1 - left * left;  // 1 - (1 - progress)^2
     r.radius = start_radius + (r.max_radius - start_radius) * grown;
   }
-  std::erase_if(p.ripples, [](const PondRipple& r) { return !(r.life > 0); });
+  std::erase_if(p.ripples, [](const EffectRing& r) { return !(r.life > 0); });
   for (FoodPellet& f : p.pellets) f.life -= dt;
   std::erase_if(p.pellets, [](const FoodPellet& f) { return !(f.life > 0); });
 

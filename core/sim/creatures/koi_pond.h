@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/util/rng.h"
 
 namespace velta {
@@ -60,15 +61,6 @@ struct LilyPad {
   std::uint8_t flower = 0;  // 1 on the first and third pad
 };
 
-struct PondRipple {
-  float x = 0;
-  float y = 0;
-  float radius = 0;
-  float max_radius = 0;
-  float life = 0;
-  float lifetime = 0;
-};
-
 struct FoodPellet {
   float x = 0;
   float y = 0;
@@ -82,19 +74,12 @@ struct KoiSounds {
   bool scattered = false;  // the pointer scared the koi (event 11)
 };
 
-struct KoiPond {
+struct KoiPond : CreatureSceneBase {
   std::vector<Koi> koi;  // in spawn order
   std::vector<LilyPad> pads;  // empty while lily pads are off
-  std::vector<PondRipple> ripples;  // at most 18 (reduced) or 40
+  std::vector<EffectRing> ripples;  // at most 18 (reduced) or 40
   std::vector<FoodPellet> pellets;  // at most 32
   std::uint64_t target = 0;  // wanted koi, 2..15 before the reduced rule
-  Rng rng;
-  std::uint32_t pointer_seen = 0;  // 1 once a pointer sample was stored
-  float pointer_x = 0;
-  float pointer_y = 0;
-  float width = 0;  // surface pixels
-  float height = 0;
-  float scale = 1;  // 0.5..3
   std::uint32_t next_id = 0;
   // Seconds of pond time for the pads' drift. A double: a float stops taking 60 Hz steps after a few
   // days of running, which would freeze the pads.

@@ -16,15 +16,6 @@ constexpr float kJerkVertical = 3000;
 
 bool reversed(float before, float now) { return (before > 0 && now < 0) || (before < 0 && now > 0); }
 
-}  // namespace
-
-PerchMap::PerchMap() {
-  perches.reserve(kMaxSurfaceRects);
-  previous.reserve(kMaxSurfaceRects);
-}
-
-namespace {
-
 const PerchSurface* find_in(const std::vector<PerchSurface>& list, std::uint64_t id) noexcept {
   for (const PerchSurface& p : list)
     if (p.id == id) return &p;
@@ -32,6 +23,11 @@ const PerchSurface* find_in(const std::vector<PerchSurface>& list, std::uint64_t
 }
 
 }  // namespace
+
+PerchMap::PerchMap() {
+  perches.reserve(kMaxSurfaceRects);
+  previous.reserve(kMaxSurfaceRects);
+}
 
 const PerchSurface* PerchMap::find(std::uint64_t id) const noexcept { return find_in(perches, id); }
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "core/sim/creatures/population.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/util/periodic.h"
 
 namespace velta {
@@ -17,7 +17,6 @@ constexpr float kMinSurface = 64;      // a smaller surface holds no birds
 constexpr float kMinStepSurface = 32;  // the step and the click need at least this much
 constexpr float kNoteLife = 1.35f;
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 float wrap_turn(float a) { return std::fmod(a, kTwoPi); }
 
 std::size_t seed_cap(const BirdFlock& f) { return f.reduced ? kMaxBirdSeedsReduced : kMaxBirdSeeds; }
@@ -310,27 +309,22 @@ void step_flying(BirdFlock& f, Songbird& b, float dt) {
 
 }  // namespace
 
-BirdFlock::BirdFlock(std::uint64_t seed) : rng(seed) {
+BirdFlock::BirdFlock(std::uint64_t seed) : CreatureSceneBase(seed) {
   birds.reserve(kMaxBirds);
   seeds.reserve(kMaxBirdSeeds);
   notes.reserve(kMaxBirdNotes);
 }
 
 void BirdFlock::set_population(std::uint8_t density, bool reduced_style) {
-  const std::uint64_t wanted = wanted_population(density, kMaxBirds, reduced_style);
-  if (wanted == target && reduced_style == reduced) return;
-  target = wanted;
-  reduced = reduced_style;
   // A surface too small for birds keeps none (resize_scene empties it), whatever the count asks.
-  if (width >= kMinSurface && height >= kMinSurface) spawn_missing();
+  if (take_population(*this, density, kMaxBirds, reduced_style) && width >= kMinSurface && height >= kMinSurface)
+    spawn_missing();
 }
 
 void BirdFlock::resize_scene(float w, float h, float taskbar_top, float s) {
-  width = w > 0 ? w : 0;  // NaN gives 0 too
-  height = h > 0 ? h : 0;
+  const bool room = fit_scene_surface(*this, w, h, s, kMinSurface);
   ground = creature_ground(height, std::isfinite(taskbar_top) ? taskbar_top : 0);
-  scale = std::isfinite(s) ? clampf(s, 0.5f, 4.0f) : 1.0f;
-  if (width >= kMinSurface && height >= kMinSurface) {
+  if (room) {
     spawn_missing();
   } else {
     birds.clear();
@@ -340,14 +334,12 @@ void BirdFlock::resize_scene(float w, float h, float taskbar_top, float s) {
 }
 
 void BirdFlock::spawn_missing() {
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxBirds));
-  while (birds.size() < wanted) birds.push_back(spawn_bird(*this));
-  if (birds.size() > wanted) birds.resize(wanted);
+  fill_to(birds, static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxBirds)), [&] { return spawn_bird(*this); });
 }
 
 void emit_bird_note(BirdFlock& f, float x, float y, std::uint8_t colour) {
   const std::size_t cap = note_cap(f);
-  if (f.notes.size() >= cap) f.notes.erase(f.notes.begin(), f.notes.begin() + (f.notes.size() - cap + 1));
+  make_room(f.notes, cap);
   const float s = f.scale;
   SongNote n;
   n.x = x + (12 * rand_f32(f.rng) - 6) * s;
@@ -435,7 +427,7 @@ void songbirds_pointer(BirdFlock& f, float x, float y, bool click, double raw_dt
   const float s = f.scale;
   if (click && f.width >= kMinStepSurface && f.height >= kMinStepSurface) {
     for (int i = 0; i < 3; ++i) {
-      if (f.seeds.size() >= seed_cap(f)) f.seeds.erase(f.seeds.begin(), f.seeds.begin() + (f.seeds.size() - seed_cap(f) + 1));
+      make_room(f.seeds, seed_cap(f));
       BirdSeed seed;
       seed.x = clampf(x + (24 * rand_f32(f.rng) - 12) * s, 16, f.width - 16);
       seed.y = clampf(y, 12, f.ground);

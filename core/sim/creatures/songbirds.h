@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/geometry/desktop_geometry.h"
+#include "core/sim/creatures/creature_common.h"
 #include "core/sim/creatures/perches.h"
 #include "core/util/rng.h"
 
@@ -81,20 +82,13 @@ struct BirdPerch {
   float y = 0;
 };
 
-struct BirdFlock {
+struct BirdFlock : CreatureSceneBase {
   std::vector<Songbird> birds;  // in spawn order
   std::vector<BirdSeed> seeds;  // at most 24, or 12 when reduced
   std::vector<SongNote> notes;  // at most 18, or 8 when reduced
   PerchMap perch_map;           // rebuilt every frame
   std::uint64_t target = 0;     // wanted count, already halved when reduced
-  Rng rng;
-  std::uint32_t pointer_seen = 0;
-  float pointer_x = 0;
-  float pointer_y = 0;
-  float width = 0;   // never negative
-  float height = 0;
   float ground = 0;  // the ground line
-  float scale = 1;   // 0.5..4
   std::uint32_t next_id = 0;
   double clock = 0;  // seconds of scene time (core/util/periodic.h)
   float mascot_cooldown = 0;
