@@ -3,6 +3,16 @@
 namespace velta {
 namespace {
 
+// The scene's reaction to the mascot: its sparkles at the point and its sound. True (he hops) when there
+// was one.
+bool mascot_reacted(const MascotReaction& reaction, float scale, SoundEvent sound, SparkList& sparks,
+                    SoundEventSet& sounds) {
+  if (!reaction.reacted) return false;
+  spark_burst_pair(sparks, reaction.x, reaction.y, scale);
+  sounds.raise(sound);
+  return true;
+}
+
 // The koi: the pond's own step, then the mascot throws food to a koi passing him.
 bool step_koi(KoiPond& pond, const CreatureStep& step, SparkList& sparks, SoundEventSet& sounds) {
   const KoiSounds heard = step_koi_pond(pond, step.dt_008, step.windows);
@@ -10,11 +20,8 @@ bool step_koi(KoiPond& pond, const CreatureStep& step, SparkList& sparks, SoundE
   if (heard.ate) sounds.raise(SoundEvent::KoiAte);
   if (heard.scattered) sounds.raise(SoundEvent::KoiScattered);
   if (!step.mascot.shown || step.mascot.performing) return false;
-  const KoiMascotFeed feed = koi_mascot_feed(pond, step.mascot.x, step.surface.taskbar_top);
-  if (!feed.fed) return false;
-  spark_burst_pair(sparks, feed.x, feed.y, pond.scale);
-  sounds.raise(SoundEvent::KoiFoodDropped);
-  return true;
+  return mascot_reacted(koi_mascot_feed(pond, step.mascot.x, step.surface.taskbar_top),
+                        pond.scale, SoundEvent::KoiFoodDropped, sparks, sounds);
 }
 
 // The jellyfish: their step, then the mascot touches the nearest one above him.
@@ -23,12 +30,9 @@ bool step_jellies(JellyfishScene& scene, const CreatureStep& step, SparkList& sp
   if (heard.pulse) sounds.raise(SoundEvent::JellyfishPulse);
   if (heard.touch) sounds.raise(SoundEvent::JellyfishStartled);
   if (!step.interactive || !step.mascot.shown) return false;
-  const JellyMascotTouch touch =
+  const MascotReaction touch =
       jellyfish_mascot_touch(scene, step.mascot.x, step.surface.taskbar_top, step.mascot.performing);
-  if (!touch.touched) return false;
-  sounds.raise(SoundEvent::JellyfishStartled);
-  spark_burst_pair(sparks, touch.x, touch.y, scene.scale);
-  return true;
+  return mascot_reacted(touch, scene.scale, SoundEvent::JellyfishStartled, sparks, sounds);
 }
 
 // The neon fish: their step, then the mascot calls the school to him.
@@ -37,11 +41,8 @@ bool step_fish(FishSchool& school, const CreatureStep& step, SparkList& sparks, 
   if (heard.feed) sounds.raise(SoundEvent::FishFeed);
   if (heard.startle) sounds.raise(SoundEvent::FishStartled);
   if (!step.interactive || !step.mascot.shown) return false;
-  const FishMascotCall call = fish_mascot_call(school, step.mascot.x, step.surface.taskbar_top, true);
-  if (!call.called) return false;
-  spark_burst_pair(sparks, call.x, call.y, school.scale);
-  sounds.raise(SoundEvent::FishFeed);
-  return true;
+  return mascot_reacted(fish_mascot_call(school, step.mascot.x, step.surface.taskbar_top, true),
+                        school.scale, SoundEvent::FishFeed, sparks, sounds);
 }
 
 // The songbirds: their step (on window tops only while windows are given and rest mode is off), then the
@@ -51,11 +52,8 @@ bool step_birds(BirdFlock& flock, const CreatureStep& step, SparkList& sparks, S
   if (heard.song) sounds.raise(SoundEvent::SongbirdSings);
   if (heard.alarm) sounds.raise(SoundEvent::SongbirdsFlee);
   if (!step.interactive || !step.mascot.shown) return false;
-  const BirdGreeting greeting = songbirds_greet_mascot(flock, step.mascot.x, step.surface.taskbar_top);
-  if (!greeting.greeted) return false;
-  spark_burst_pair(sparks, greeting.x, greeting.y, flock.scale);
-  sounds.raise(SoundEvent::SongbirdSings);
-  return true;
+  return mascot_reacted(songbirds_greet_mascot(flock, step.mascot.x, step.surface.taskbar_top),
+                        flock.scale, SoundEvent::SongbirdSings, sparks, sounds);
 }
 
 // The butterflies: their step (perching as the songbirds do), then the nearest one flies to the mascot.
@@ -65,11 +63,8 @@ bool step_flutter(ButterflyScene& scene, const CreatureStep& step, SparkList& sp
   if (heard.alarm) sounds.raise(SoundEvent::ButterfliesFlee);
   if (heard.visit) sounds.raise(SoundEvent::Blossom);
   if (!step.interactive || !step.mascot.shown) return false;
-  const ButterflyVisit visit = butterflies_visit_mascot(scene, step.mascot.x, step.surface.taskbar_top);
-  if (!visit.visited) return false;
-  spark_burst_pair(sparks, visit.x, visit.y, scene.scale);
-  sounds.raise(SoundEvent::Blossom);
-  return true;
+  return mascot_reacted(butterflies_visit_mascot(scene, step.mascot.x, step.surface.taskbar_top),
+                        scene.scale, SoundEvent::Blossom, sparks, sounds);
 }
 
 // The kitten and the frogs: their step, then the mascot calls the ones near him.
@@ -79,11 +74,8 @@ bool step_kitten(KittenScene& scene, const CreatureStep& step, SparkList& sparks
   if (heard.purr) sounds.raise(SoundEvent::KittenPurr);
   if (heard.frog) sounds.raise(SoundEvent::FrogCroak);
   if (!step.interactive || !step.mascot.shown) return false;
-  const KittenMascotCall call = kitten_mascot_call(scene, step.mascot.x, step.surface.taskbar_top);
-  if (!call.called) return false;
-  spark_burst_pair(sparks, call.x, call.y, scene.scale);
-  sounds.raise(SoundEvent::KittenMeow);
-  return true;
+  return mascot_reacted(kitten_mascot_call(scene, step.mascot.x, step.surface.taskbar_top),
+                        scene.scale, SoundEvent::KittenMeow, sparks, sounds);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The frame's dispatch to the creature scene chosen by animais.tipo (core/sim/creatures/creature_scenes.h): its
-// population and size, its step with the mascot's reaction, its sound events and sparkles, the pointer on
-// the primary monitor and its record in the frame's drawing input. The frame driver's one switch by the
+// The frame's dispatch to the creature scene chosen by animais.tipo (core/sim/creatures/creature_scenes.h):
+// its population and size, its step with the mascot's reaction, its sound events and sparkles, the pointer
+// on the primary monitor and its record in the frame's drawing input. The frame driver's one switch by the
 // chosen kind.
 #include <span>
 
@@ -44,8 +44,9 @@ struct CreatureReaction {
 };
 inline constexpr float kCreatureHopSpeed = 145;
 
-// The chosen record's set_population and resize_scene, its step, then its reaction to the mascot. Sound events go into the frame's set, sparkles
-// into the shared list (on the mascot's monitor, which is the only one with a mascot reaction).
+// The chosen record's set_population and resize_scene, its step, then its reaction to the mascot. Sound
+// events go into the frame's set, sparkles into the shared list (on the mascot's monitor, which is the
+// only one with a mascot reaction).
 CreatureReaction step_creatures(CreatureScenes& creatures, const CreatureStep& step, SparkList& sparks,
                                 SoundEventSet& sounds);
 

@@ -242,7 +242,7 @@ TEST(Butterflies, ReducedModeLeavesNoTrailButSipsClicksAndVisitsStillSparkle) {
     s.dust.clear();
     s.butterflies[0].x = 1000;
     s.butterflies[0].y = kGround - 60;
-    ASSERT_TRUE(butterflies_visit_mascot(s, 1000, kGround).visited);
+    ASSERT_TRUE(butterflies_visit_mascot(s, 1000, kGround).reacted);
     EXPECT_EQ(s.dust.size(), reduced ? 5u : 10u) << "the visit";
   }
 }
@@ -252,8 +252,8 @@ TEST(Butterflies, TheNearestButterflyVisitsTheMascot) {
   cruise(s.butterflies[0], 1300, kGround - 30);  // beyond 240 px
   cruise(s.butterflies[1], 1100, kGround - 100);
   cruise(s.butterflies[2], 1050, kGround - 200);  // score 50 + 140 = 190 against 100 + 70 = 170
-  const ButterflyVisit v = butterflies_visit_mascot(s, 1000, kGround);
-  ASSERT_TRUE(v.visited);
+  const MascotReaction v = butterflies_visit_mascot(s, 1000, kGround);
+  ASSERT_TRUE(v.reacted);
   EXPECT_EQ(v.x, 1050);
   EXPECT_EQ(v.y, kGround - 100);
   const Butterfly& b = s.butterflies[1];
@@ -263,7 +263,7 @@ TEST(Butterflies, TheNearestButterflyVisitsTheMascot) {
   EXPECT_EQ(s.butterflies[2].target_x, 100);
   EXPECT_TRUE(s.visit_flag);
   EXPECT_EQ(s.mascot_cooldown, 3.8f);
-  EXPECT_FALSE(butterflies_visit_mascot(s, 1000, kGround).visited);
+  EXPECT_FALSE(butterflies_visit_mascot(s, 1000, kGround).reacted);
 }
 
 TEST(Butterflies, TargetsLieOnTheSurfaceAndPerchesAreNotCrowded) {

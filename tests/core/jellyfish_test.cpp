@@ -371,8 +371,8 @@ TEST(Jellyfish, MascotTouchesTheBestPlacedOneAboveTheTaskbar) {
   place(s.jellies[1], 960, T - 150);  // better: 0 + 75
   place(s.jellies[2], 960, T - 211);  // too high
   place(s.jellies[3], 960 + 186, T - 10);  // too far aside
-  const JellyMascotTouch touch = jellyfish_mascot_touch(s, 960, T, false);
-  ASSERT_TRUE(touch.touched);
+  const MascotReaction touch = jellyfish_mascot_touch(s, 960, T, false);
+  ASSERT_TRUE(touch.reacted);
   // Both that improved the best were touched; the sparkles go between him and the last.
   EXPECT_EQ(s.jellies[0].glow, 1);
   EXPECT_EQ(s.jellies[1].glow, 1);
@@ -388,19 +388,19 @@ TEST(Jellyfish, MascotTouchesTheBestPlacedOneAboveTheTaskbar) {
   EXPECT_EQ(s.sparks.size(), 4u);
   EXPECT_EQ(s.mascot_cooldown, 3.8f);
   EXPECT_TRUE(s.touch_flag);
-  EXPECT_FALSE(jellyfish_mascot_touch(s, 960, T, false).touched);  // the cooldown
+  EXPECT_FALSE(jellyfish_mascot_touch(s, 960, T, false).reacted);  // the cooldown
 
   // While he performs: six sparks and a shorter wait. Dash is capped at 75.
   JellyfishScene p = scene(1920, 1080, 2);
   place(p.jellies[0], 960, T - 50);
   p.jellies[0].dash = 70;
   place(p.jellies[1], 100, 100);
-  ASSERT_TRUE(jellyfish_mascot_touch(p, 960, T, true).touched);
+  ASSERT_TRUE(jellyfish_mascot_touch(p, 960, T, true).reacted);
   EXPECT_EQ(p.sparks.size(), 6u);
   EXPECT_EQ(p.mascot_cooldown, 2.8f);
   EXPECT_EQ(p.jellies[0].dash, 75);
   // Not a place, or nobody near: nothing.
-  EXPECT_FALSE(jellyfish_mascot_touch(p, std::nanf(""), T, false).touched);
+  EXPECT_FALSE(jellyfish_mascot_touch(p, std::nanf(""), T, false).reacted);
 }
 
 TEST(Jellyfish, SeededMinuteIsReproducibleAndTentaclesKeepTheirLength) {

@@ -2,8 +2,8 @@
 // The decorations layer of a frame: fireflies, drops on the glass, the set pieces standing on the taskbar
 // pile (glowing puddles, a pumpkin and a toadstool, the snowman, and while it snows a decorated tree,
 // candy canes with holly, a nutcracker and a toy train), the garland in both top corners, and the
-// fairy-light wires with their bulbs on top. The decorations state (core/sim/decorations/decorations.h) decides what
-// exists and where; this draws it. No state survives between frames: all motion comes from the clock.
+// fairy-light wires with their bulbs on top. The decorations state (core/sim/decorations/decorations.h)
+// decides what exists and where; this draws it. No state survives between frames: all motion comes from the clock.
 #include <cstdint>
 #include <span>
 

@@ -489,8 +489,8 @@ void butterflies_pointer(ButterflyScene& sc, float x, float y, bool click, doubl
   sc.pointer_y = y;
 }
 
-ButterflyVisit butterflies_visit_mascot(ButterflyScene& sc, float mascot_x, float T) {
-  ButterflyVisit out;
+MascotReaction butterflies_visit_mascot(ButterflyScene& sc, float mascot_x, float T) {
+  MascotReaction out;
   if (!std::isfinite(mascot_x) || sc.mascot_cooldown > 0 || sc.butterflies.empty()) return out;
   const float s = sc.scale;
   float best = std::numeric_limits<float>::infinity();
@@ -516,7 +516,7 @@ ButterflyVisit butterflies_visit_mascot(ButterflyScene& sc, float mascot_x, floa
   emit_dust_trail(sc, b.target_x, b.target_y, b.kind, sc.reduced ? 2 : 4, 22);
   sc.visit_flag = true;
   sc.mascot_cooldown = 3.8f;
-  out.visited = true;
+  out.reacted = true;
   out.x = (b.x + mascot_x) / 2;
   out.y = std::min(b.y, T - 46 * s);
   return out;

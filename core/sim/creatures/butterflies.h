@@ -124,11 +124,6 @@ void butterflies_pointer(ButterflyScene& scene, float x, float y, bool click, do
 
 // The butterfly nearest the mascot on the taskbar flies to him, at most every 3.8 s. Gives the point for
 // the caller's sparkles (the caller raises event 17 and makes him hop) when one was sent.
-struct ButterflyVisit {
-  bool visited = false;
-  float x = 0;
-  float y = 0;
-};
-ButterflyVisit butterflies_visit_mascot(ButterflyScene& scene, float mascot_x, float taskbar_top);
+MascotReaction butterflies_visit_mascot(ButterflyScene& scene, float mascot_x, float taskbar_top);
 
 }  // namespace velta

@@ -1,7 +1,8 @@
 #pragma once
 // What the creature scenes share: the state every scene keeps besides its creatures, their rings and motes,
-// how many creatures a density gives, the size and scale a scene takes from its surface, and their bounded lists (filled to
-// their count, the oldest entry dropped to make room for a new one).
+// what a reaction to the mascot gives, how many creatures a density gives, the size and scale a scene takes
+// from its surface, and their bounded lists (filled to their count, the oldest entry dropped to make room
+// for a new one).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -50,6 +51,14 @@ struct EffectMote {
   float life = 0;      // seconds left
   float max_life = 0;  // seconds it started with
   std::uint8_t colour = 0;
+};
+
+// What a scene's reaction to the mascot gives the frame: whether the scene reacted (the caller then raises
+// the scene's sound, bursts sparkles at the point and makes him hop) and where.
+struct MascotReaction {
+  bool reacted = false;
+  float x = 0;  // where the sparkles burst
+  float y = 0;
 };
 
 // The density (at least 2, at most the scene's cap), halved in the reduced style but never below 2.

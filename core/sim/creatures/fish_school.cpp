@@ -485,8 +485,8 @@ void fish_pointer(FishSchool& f, float px, float py, bool click, double raw_dt) 
   }
 }
 
-FishMascotCall fish_mascot_call(FishSchool& f, float mascot_x, float taskbar_top, bool drawn) {
-  FishMascotCall out;
+MascotReaction fish_mascot_call(FishSchool& f, float mascot_x, float taskbar_top, bool drawn) {
+  MascotReaction out;
   if (!std::isfinite(mascot_x) || !std::isfinite(taskbar_top) || f.mascot_cooldown > 0 || f.fish.empty()) return out;
   const float s = f.scale;
   const float x = mascot_x, y = std::max(taskbar_top - (drawn ? 44.0f : 36.0f) * s, 40.0f);
@@ -524,7 +524,7 @@ FishMascotCall fish_mascot_call(FishSchool& f, float mascot_x, float taskbar_top
     f.feed_sound = true;
     f.feed_cooldown = 0.8f;
   }
-  out.called = true;
+  out.reacted = true;
   out.x = x;
   out.y = y;
   return out;

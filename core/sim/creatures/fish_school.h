@@ -3,8 +3,8 @@
 // slowly wandering home point; they keep off the edges and the windows, flee from a fast pointer, follow
 // a slow one, chase the glowing pellets a click drops, flash and shed sparkles when excited, and crowd
 // round the mascot when he calls. Each MonitorScene owns one FishSchool; the frame driver steps it only
-// while the school is the chosen creature scene, and the drawing (core/draw/creatures/fish_drawing.h) reads the
-// whole record.
+// while the school is the chosen creature scene, and the drawing (core/draw/creatures/fish_drawing.h)
+// reads the whole record.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -130,11 +130,6 @@ void fish_pointer(FishSchool& school, float x, float y, bool click, double raw_d
 
 // The mascot calls the school to him above the taskbar, at most every 2.6 s. Gives the point for the
 // caller's sparkles (the caller raises event 21 and makes him hop) when he did.
-struct FishMascotCall {
-  bool called = false;
-  float x = 0;
-  float y = 0;
-};
-FishMascotCall fish_mascot_call(FishSchool& school, float mascot_x, float taskbar_top, bool drawn);
+MascotReaction fish_mascot_call(FishSchool& school, float mascot_x, float taskbar_top, bool drawn);
 
 }  // namespace velta

@@ -350,8 +350,8 @@ void jellyfish_pointer(JellyfishScene& js, float x, float y, bool click, double 
   js.pointer_y = y;
 }
 
-JellyMascotTouch jellyfish_mascot_touch(JellyfishScene& js, float mascot_x, float T, bool performing) {
-  JellyMascotTouch out;
+MascotReaction jellyfish_mascot_touch(JellyfishScene& js, float mascot_x, float T, bool performing) {
+  MascotReaction out;
   if (!std::isfinite(mascot_x) || js.mascot_cooldown > 0 || js.jellies.empty()) return out;
   const float s = js.scale;
   float best = std::numeric_limits<float>::infinity();
@@ -373,7 +373,7 @@ JellyMascotTouch jellyfish_mascot_touch(JellyfishScene& js, float mascot_x, floa
   emit_jelly_glow(js, j.x, j.y, performing ? 6 : 4, j.colour, 0.85f);
   js.mascot_cooldown = performing ? 2.8f : 3.8f;
   js.touch_flag = true;
-  out.touched = true;
+  out.reacted = true;
   out.x = (mascot_x + j.x) / 2;
   out.y = std::min(T - 38 * s, (j.y + T) / 2);
   return out;

@@ -3,8 +3,8 @@
 // tentacles, glow when touched and shed small glow sparks and expanding rings. A click makes the nearby
 // ones flee with a glow, a fast pointer startles them, and the mascot touches the nearest one when it
 // rises to the taskbar. Each MonitorScene owns one JellyfishScene; the frame driver steps it only while
-// the jellyfish are the chosen creature scene, and the drawing (core/draw/creatures/jellyfish_drawing.h) reads the
-// whole record.
+// the jellyfish are the chosen creature scene, and the drawing (core/draw/creatures/jellyfish_drawing.h)
+// reads the whole record.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -106,11 +106,6 @@ void jellyfish_pointer(JellyfishScene& scene, float x, float y, bool click, doub
 // The mascot on the taskbar touches the nearest jellyfish above him, at most every 3.8 s (2.8 s while he
 // plays an animation of his own). Gives the point for the caller's sparkles (the caller raises event 13
 // and makes him hop) when one was touched.
-struct JellyMascotTouch {
-  bool touched = false;
-  float x = 0;  // where the sparkles burst
-  float y = 0;
-};
-JellyMascotTouch jellyfish_mascot_touch(JellyfishScene& scene, float mascot_x, float taskbar_top, bool performing);
+MascotReaction jellyfish_mascot_touch(JellyfishScene& scene, float mascot_x, float taskbar_top, bool performing);
 
 }  // namespace velta

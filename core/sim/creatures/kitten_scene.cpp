@@ -891,8 +891,8 @@ void kitten_pointer(KittenScene& k, float px, float py, bool click, double raw_d
   k.pointer_y = py;
 }
 
-KittenMascotCall kitten_mascot_call(KittenScene& k, float mx, float taskbar_top) {
-  KittenMascotCall out;
+MascotReaction kitten_mascot_call(KittenScene& k, float mx, float taskbar_top) {
+  MascotReaction out;
   if (!std::isfinite(mx) || !std::isfinite(taskbar_top) || k.mascot_cooldown > 0) return out;
   const float s = k.scale;
   bool any = false, frog_reacted = false;
@@ -927,7 +927,7 @@ KittenMascotCall kitten_mascot_call(KittenScene& k, float mx, float taskbar_top)
   }
   if (!any) return out;
   k.mascot_cooldown = 2.4f;
-  out.called = true;
+  out.reacted = true;
   out.x = at_x;
   out.y = taskbar_top - above;
   emit_kitten_marks(k, out.x, out.y, kMarkHeart, 2);

@@ -4,7 +4,8 @@
 // petted; frogs sit on lily pads floating at the ground line (or on the ground with the pads off), croak,
 // hop between pads and catch glowflies with their tongues. A click throws a yarn ball and, near the
 // water, lets a glowfly go. Each MonitorScene owns one KittenScene; the frame driver steps it only while
-// it is the chosen creature scene, and the drawing (core/draw/creatures/kitten_drawing.h) reads the whole record.
+// it is the chosen creature scene, and the drawing (core/draw/creatures/kitten_drawing.h) reads the whole
+// record.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -206,11 +207,6 @@ void kitten_pointer(KittenScene& scene, float x, float y, bool click, double raw
 
 // The mascot calls the kittens and frogs near him; gives the point for the caller's sparkles (the caller
 // raises event 18 and makes him hop) when any reacted.
-struct KittenMascotCall {
-  bool called = false;
-  float x = 0;
-  float y = 0;
-};
-KittenMascotCall kitten_mascot_call(KittenScene& scene, float mascot_x, float taskbar_top);
+MascotReaction kitten_mascot_call(KittenScene& scene, float mascot_x, float taskbar_top);
 
 }  // namespace velta

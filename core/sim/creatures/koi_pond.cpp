@@ -352,8 +352,8 @@ void koi_pointer(KoiPond& p, float x, float y, bool click, double raw_dt) {
   }
 }
 
-KoiMascotFeed koi_mascot_feed(KoiPond& p, float mascot_x, float taskbar_top) {
-  KoiMascotFeed out;
+MascotReaction koi_mascot_feed(KoiPond& p, float mascot_x, float taskbar_top) {
+  MascotReaction out;
   if (p.mascot_feed_cooldown > 0 || !(p.width > 1) || !(p.height > 1) || !std::isfinite(mascot_x)) return out;
   const float s = p.scale;
   const auto passing = std::find_if(p.koi.begin(), p.koi.end(), [&](const Koi& k) {
@@ -365,7 +365,7 @@ KoiMascotFeed koi_mascot_feed(KoiPond& p, float mascot_x, float taskbar_top) {
   out.y = clampf(taskbar_top - (46 + 44 * rand_f32(p.rng)) * s, 36, std::max(p.height - 36, 36.0f));
   koi_feed(p, out.x, out.y);
   p.mascot_feed_cooldown = kFeedCooldown;
-  out.fed = true;
+  out.reacted = true;
   return out;
 }
 

@@ -131,11 +131,6 @@ void koi_pointer(KoiPond& pond, float x, float y, bool click, double raw_dt);
 // The mascot throws food to the first koi passing within 220 x scale of him horizontally near the
 // taskbar, at most every 5.5 s. Gives the feed point when he did (the caller bursts sparkles there,
 // raises event 9 and makes him hop).
-struct KoiMascotFeed {
-  bool fed = false;
-  float x = 0;
-  float y = 0;
-};
-KoiMascotFeed koi_mascot_feed(KoiPond& pond, float mascot_x, float taskbar_top);
+MascotReaction koi_mascot_feed(KoiPond& pond, float mascot_x, float taskbar_top);
 
 }  // namespace velta

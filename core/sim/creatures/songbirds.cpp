@@ -334,7 +334,8 @@ void BirdFlock::resize_scene(float w, float h, float taskbar_top, float s) {
 }
 
 void BirdFlock::spawn_missing() {
-  fill_to(birds, static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxBirds)), [&] { return spawn_bird(*this); });
+  fill_to(birds, static_cast<std::size_t>(std::min<std::uint64_t>(target, kMaxBirds)),
+          [&] { return spawn_bird(*this); });
 }
 
 void emit_bird_note(BirdFlock& f, float x, float y, std::uint8_t colour) {
@@ -491,8 +492,8 @@ void songbirds_pointer(BirdFlock& f, float x, float y, bool click, double raw_dt
   f.pointer_y = y;
 }
 
-BirdGreeting songbirds_greet_mascot(BirdFlock& f, float mascot_x, float T) {
-  BirdGreeting out;
+MascotReaction songbirds_greet_mascot(BirdFlock& f, float mascot_x, float T) {
+  MascotReaction out;
   if (!std::isfinite(mascot_x) || f.mascot_cooldown > 0 || f.birds.empty()) return out;
   const float s = f.scale;
   float best = std::numeric_limits<float>::infinity();
@@ -514,7 +515,7 @@ BirdGreeting songbirds_greet_mascot(BirdFlock& f, float mascot_x, float T) {
   emit_bird_note(f, b.x + 8 * s, b.y - 4 * s, b.colour);
   f.song_flag = true;
   f.mascot_cooldown = 3.2f;
-  out.greeted = true;
+  out.reacted = true;
   out.x = (b.x + mascot_x) / 2;
   out.y = std::min(T - 36 * s, b.y - 12 * s);
   return out;

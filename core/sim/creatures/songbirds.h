@@ -133,11 +133,6 @@ void songbirds_pointer(BirdFlock& flock, float x, float y, bool click, double ra
 
 // The mascot on the taskbar is greeted by the nearest bird, at most every 3.2 s. Gives the point for the
 // caller's sparkles (the caller raises event 14 and makes him hop) when one greeted him.
-struct BirdGreeting {
-  bool greeted = false;
-  float x = 0;
-  float y = 0;
-};
-BirdGreeting songbirds_greet_mascot(BirdFlock& flock, float mascot_x, float taskbar_top);
+MascotReaction songbirds_greet_mascot(BirdFlock& flock, float mascot_x, float taskbar_top);
 
 }  // namespace velta
