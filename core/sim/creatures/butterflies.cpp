@@ -16,6 +16,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
 constexpr float kMinSurface = 64;
 constexpr float kMinStepSurface = 32;
+// The glittering dust: slow motes that live about a second.
+constexpr MoteBurst kDustBurst{.speed_min = 0.25f, .speed_range = 0.75f, .life_min = 0.55f, .life_range = 0.6f,
+                               .spread_x = 8, .spread_y = 8, .lift = 8, .size_min = 1.2f, .size_range = 1.1f};
 constexpr std::array<std::uint8_t, 6> kKinds = {0, 1, 4, 2, 3, 5};
 
 float wrap_turn(float a) { return std::fmod(a, kTwoPi); }
@@ -330,22 +333,7 @@ void ButterflyScene::spawn_missing() {
 }
 
 void emit_dust_trail(ButterflyScene& sc, float x, float y, std::uint8_t kind, int count, float k) {
-  const float s = sc.scale;
-  const std::size_t cap = dust_cap(sc);
-  for (int i = 0; i < count; ++i) {
-    make_room(sc.dust, cap);
-    EffectMote m;
-    const float a = kTwoPi * rand_f32(sc.rng);
-    const float speed = (0.25f + 0.75f * rand_f32(sc.rng)) * k * s;
-    m.life = m.max_life = 0.55f + 0.6f * rand_f32(sc.rng);
-    m.x = x + (8 * rand_f32(sc.rng) - 4) * s;
-    m.y = y + (8 * rand_f32(sc.rng) - 4) * s;
-    m.vx = std::cos(a) * speed;
-    m.vy = std::sin(a) * speed - 8 * s;
-    m.size = (1.2f + 1.1f * rand_f32(sc.rng)) * s;
-    m.colour = kind;
-    sc.dust.push_back(m);
-  }
+  emit_motes(sc.dust, dust_cap(sc), sc.rng, kDustBurst, x, y, kind, count, k, sc.scale);
 }
 
 ButterflyTarget butterfly_choose_target(ButterflyScene& sc, const Butterfly* self) {

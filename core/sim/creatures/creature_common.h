@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "core/util/rng.h"
@@ -103,6 +104,43 @@ void fill_to(std::vector<T>& list, std::size_t wanted, Spawn&& spawn) {
 template <class T>
 void make_room(std::vector<T>& list, std::size_t cap) {
   if (list.size() >= cap) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - cap + 1));
+}
+
+// How a burst of motes leaves its point, each mote in a random direction: its speed, life and size are
+// drawn between a minimum and the minimum plus a range; it starts in a box of spread_x x spread_y around
+// the point and rises by `lift`. Speeds, spreads, lift and sizes are multiplied by the scene's scale.
+struct MoteBurst {
+  float speed_min = 0;  // px/s, times the burst's speed factor
+  float speed_range = 0;
+  float life_min = 0;  // seconds
+  float life_range = 0;
+  float spread_x = 0;  // px
+  float spread_y = 0;
+  float lift = 0;  // px/s upward
+  float size_min = 0;
+  float size_range = 0;
+};
+
+// count motes of the colour around (x, y), flying off at the speed factor k; the oldest is dropped while
+// the list holds cap.
+inline void emit_motes(std::vector<EffectMote>& motes, std::size_t cap, Rng& rng, const MoteBurst& burst, float x,
+                       float y, std::uint8_t colour, int count, float k, float scale) {
+  constexpr float kTurn = 2 * std::numbers::pi_v<float>;
+  const float s = scale;
+  for (int i = 0; i < count; ++i) {
+    make_room(motes, cap);
+    EffectMote m;
+    const float a = kTurn * rand_f32(rng);
+    const float speed = (burst.speed_min + burst.speed_range * rand_f32(rng)) * k * s;
+    m.life = m.max_life = burst.life_min + burst.life_range * rand_f32(rng);
+    m.x = x + (burst.spread_x * rand_f32(rng) - 0.5f * burst.spread_x) * s;
+    m.y = y + (burst.spread_y * rand_f32(rng) - 0.5f * burst.spread_y) * s;
+    m.vx = std::cos(a) * speed;
+    m.vy = std::sin(a) * speed - burst.lift * s;
+    m.size = (burst.size_min + burst.size_range * rand_f32(rng)) * s;
+    m.colour = colour;
+    motes.push_back(m);
+  }
 }
 
 }  // namespace velta

@@ -14,6 +14,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
 constexpr double kTwoPiD = 2 * std::numbers::pi;
 
+// The glow sparks: wide, fast and long-lived beside the butterflies' dust.
+constexpr MoteBurst kGlowBurst{.speed_min = 12, .speed_range = 46, .life_min = 1.1f, .life_range = 1.3f,
+                               .spread_x = 20, .spread_y = 16, .lift = 10, .size_min = 1.5f, .size_range = 1.8f};
 constexpr float kMinStepSurface = 32;  // the step and the click need at least this much surface
 constexpr float kClickReach = 210;     // x scale
 constexpr float kHoverReach = 120;     // x scale
@@ -140,22 +143,7 @@ float wrap_jelly_angle(float a) {
 }
 
 void emit_jelly_glow(JellyfishScene& js, float x, float y, int count, std::uint8_t colour, float k) {
-  const float s = js.scale;
-  const std::size_t cap = spark_cap(js);
-  for (int i = 0; i < count; ++i) {
-    make_room(js.sparks, cap);
-    EffectMote g;
-    const float a = kTwoPi * rand_f32(js.rng);
-    const float speed = (12 + 46 * rand_f32(js.rng)) * k * s;
-    g.max_life = g.life = 1.1f + 1.3f * rand_f32(js.rng);
-    g.x = x + (20 * rand_f32(js.rng) - 10) * s;
-    g.y = y + (16 * rand_f32(js.rng) - 8) * s;
-    g.vx = std::cos(a) * speed;
-    g.vy = std::sin(a) * speed - 10 * s;
-    g.size = (1.5f + 1.8f * rand_f32(js.rng)) * s;
-    g.colour = colour;
-    js.sparks.push_back(g);
-  }
+  emit_motes(js.sparks, spark_cap(js), js.rng, kGlowBurst, x, y, colour, count, k, js.scale);
 }
 
 void emit_jelly_bubble(JellyfishScene& js, float x, float y, float max_radius, std::uint8_t colour) {
