@@ -3,10 +3,11 @@
 // the one chosen by animais.tipo is fitted to the monitor, stepped, fed the pointer and drawn, and the
 // others keep their state. The frame's dispatch by the chosen kind is core/app/creature_dispatch.h.
 //
-// A creature module joins with, in its own files: its record (owning its creatures, effects, Rng, size,
-// scale, reduced flag and sound flags) with set_population, resize_scene and spawn_missing; a step taking
-// its clamped dt and the obstacles; a pointer handler; its mascot reaction; and its drawing. Here it adds
-// a member to CreatureScenes and a case to fit_chosen_creatures, and one to each switch of the dispatch.
+// A creature module joins with, in its own files: its record (a CreatureSceneBase with its generator,
+// pointer sample and size, owning its creatures, effects, reduced flag and sound flags; creature_common.h)
+// with set_population, resize_scene and spawn_missing; a step taking its clamped dt and the obstacles; a
+// pointer handler; its mascot reaction (a MascotReaction); and its drawing. Here it adds a member to
+// CreatureScenes and a case to fit_chosen_creatures, and one to each switch of the dispatch.
 #include <cstdint>
 
 #include "core/geometry/desktop_geometry.h"
