@@ -273,7 +273,7 @@ TEST(Butterflies, TargetsLieOnTheSurfaceAndPerchesAreNotCrowded) {
   rest(s.butterflies[0], 230, 300, 1, 200);  // all the room on the narrow window
   int on_window = 0, ground = 0, free = 0;
   for (int i = 0; i < 2000; ++i) {
-    const ButterflyTarget t = butterfly_choose_target(s, &s.butterflies[1]);
+    const PerchTarget t = butterfly_choose_target(s, &s.butterflies[1]);
     if (t.has_perch && t.perch_surface == 1) {
       ++on_window;
     } else if (t.has_perch) {

@@ -51,7 +51,7 @@ TEST(KittenScene, SpawningPutsKittensOnTheGroundAndFrogsOnPads) {
     EXPECT_EQ(c.y, kGround);
     EXPECT_EQ(c.coat, i);
     EXPECT_EQ(c.state, i == 0 ? kKittenWalk : kKittenSit);
-    EXPECT_EQ(c.surface, kGroundSurface);
+    EXPECT_EQ(c.surface, kGroundPerch);
     EXPECT_GE(c.size, 0.94f);
     EXPECT_LT(c.size, 1.08f);
   }

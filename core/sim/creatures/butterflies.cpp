@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "core/sim/creatures/creature_common.h"
 #include "core/util/periodic.h"
@@ -29,10 +30,6 @@ constexpr float kBlossomPhaseWrap = 40 * kPi;
 
 std::size_t dust_cap(const ButterflyScene& s) { return s.reduced ? kMaxDustMotesReduced : kMaxDustMotes; }
 std::size_t blossom_cap(const ButterflyScene& s) { return s.reduced ? kMaxBlossomsReduced : kMaxBlossoms; }
-
-std::size_t pick_index(Rng& rng, std::size_t count) {
-  return std::min(static_cast<std::size_t>(rand_f32(rng) * static_cast<float>(count)), count - 1);
-}
 
 Butterfly spawn_butterfly(ButterflyScene& sc) {
   const float s = sc.scale, w = sc.width;
@@ -61,14 +58,6 @@ Butterfly spawn_butterfly(ButterflyScene& sc) {
   b.heading = left ? -0.15f : kPi + 0.15f;
   b.facing_right = left;
   return b;
-}
-
-void apply_target(Butterfly& b, const ButterflyTarget& t) {
-  b.has_perch = t.has_perch;
-  b.perch_surface = t.perch_surface;
-  b.perch_dx = t.perch_dx;
-  b.target_x = t.x;
-  b.target_y = t.y;
 }
 
 struct QueuedMote {
@@ -112,15 +101,11 @@ void step_blossoms(ButterflyScene& sc, float dt) {
     const float old_y = bl.y;
     bl.y += bl.fall_speed * dt;
     bl.x = clampf(bl.x + 14 * s * std::sin(1.3f * bl.phase) * dt, 20, std::max(sc.width - 20, 28.0f));
-    for (const PerchSurface& p : sc.perch_map.perches) {
-      const float line = p.top - lift;
-      if (bl.y >= line && old_y <= line + 3 && spans_hold(p.spans, bl.x)) {
-        bl.y = line;
-        bl.landed = true;
-        bl.on_perch = 1;
-        bl.perch_surface = static_cast<std::int64_t>(p.id);
-        break;
-      }
+    if (const PerchSurface* p = perch_crossed(sc.perch_map, bl.x, old_y, bl.y, lift)) {
+      bl.y = p->top - lift;
+      bl.landed = true;
+      bl.on_perch = 1;
+      bl.perch_surface = static_cast<std::int64_t>(p->id);
     }
     if (!bl.landed && bl.y >= sc.ground - lift) {
       bl.y = sc.ground - lift;
@@ -153,16 +138,9 @@ void step_perched(ButterflyScene& sc, Butterfly& b, float dt) {
     take_off(sc, b);
     return;
   }
-  if (b.perch_surface == kGroundPerch) {
-    b.y = sc.ground;
-  } else {
-    const PerchSurface* p = sc.perch_map.find(static_cast<std::uint64_t>(b.perch_surface));
-    if (!p || p->shaken || !spans_hold(p->spans, p->x + b.perch_dx, 4)) {
-      take_off(sc, b);
-      return;
-    }
-    b.x = p->x + b.perch_dx;
-    b.y = p->top;
+  if (!keep_on_perch(sc.perch_map, sc.ground, b)) {
+    take_off(sc, b);
+    return;
   }
   if (is_hovering_kind(b.kind)) {
     b.wing_open = 0.92f + 0.08f * std::sin(clock_angle(sc.clock, 3) + float(b.id));
@@ -172,7 +150,7 @@ void step_perched(ButterflyScene& sc, Butterfly& b, float dt) {
   }
   b.timer -= dt;
   if (b.timer <= 0) {
-    apply_target(b, butterfly_choose_target(sc, &b));
+    aim_at(b, butterfly_choose_target(sc, &b));
     b.perched = false;
     b.vy = -(55 + 40 * rand_f32(sc.rng)) * s;
     b.vx = clampf(b.target_x - b.x, -90, 90);
@@ -186,14 +164,7 @@ void step_flying(ButterflyScene& sc, Butterfly& b, float dt, float hover_damping
   const bool hovering = is_hovering_kind(b.kind);
   const float id = float(b.id);
   // 1. A window perch moves with its window.
-  if (b.has_perch && b.perch_surface != kGroundPerch) {
-    if (const PerchSurface* p = sc.perch_map.find(static_cast<std::uint64_t>(b.perch_surface))) {
-      b.target_x = p->x + b.perch_dx;
-      b.target_y = p->top;
-    } else {
-      b.has_perch = 0;
-    }
-  }
+  if (b.has_perch && b.perch_surface != kGroundPerch && !follow_window_perch(sc.perch_map, b)) b.has_perch = 0;
   // 2. The nearest blossom fewer than two others are visiting.
   const Blossom* best = nullptr;
   float best_d = 0;
@@ -267,13 +238,7 @@ void step_flying(ButterflyScene& sc, Butterfly& b, float dt, float hover_damping
         b.y = sc.ground;
         landed = true;
       } else if (b.has_perch) {
-        const PerchSurface* p = sc.perch_map.find(static_cast<std::uint64_t>(b.perch_surface));
-        if (p && spans_hold(p->spans, b.target_x, 4)) {
-          b.x = b.target_x;
-          b.y = p->top;
-          b.perch_dx = b.target_x - p->x;
-          landed = true;
-        }
+        landed = land_on_window_perch(sc.perch_map, b);
       }
       if (landed) {
         b.vx = b.vy = 0;
@@ -281,7 +246,7 @@ void step_flying(ButterflyScene& sc, Butterfly& b, float dt, float hover_damping
         b.timer = 3.2f + 5 * rand_f32(sc.rng);
       } else {
         if (hovering && rand_f32(sc.rng) < 0.72f) b.hover_time = 0.65f + 1.2f * rand_f32(sc.rng);
-        apply_target(b, butterfly_choose_target(sc, &b));
+        aim_at(b, butterfly_choose_target(sc, &b));
         b.timer = 3 + 3.5f * rand_f32(sc.rng);
       }
     }
@@ -290,7 +255,7 @@ void step_flying(ButterflyScene& sc, Butterfly& b, float dt, float hover_damping
   if (!arrived) {
     b.timer -= dt;
     if (b.timer <= 0) {
-      apply_target(b, butterfly_choose_target(sc, &b));
+      aim_at(b, butterfly_choose_target(sc, &b));
       b.timer = 3.5f + 4 * rand_f32(sc.rng);
     }
   }
@@ -336,24 +301,17 @@ void emit_dust_trail(ButterflyScene& sc, float x, float y, std::uint8_t kind, in
   emit_motes(sc.dust, dust_cap(sc), sc.rng, kDustBurst, x, y, kind, count, k, sc.scale);
 }
 
-ButterflyTarget butterfly_choose_target(ButterflyScene& sc, const Butterfly* self) {
+PerchTarget butterfly_choose_target(ButterflyScene& sc, const Butterfly* self) {
   const float s = sc.scale;
-  const std::vector<PerchSurface>& candidates = sc.perch_map.perches;
-  if (!candidates.empty() && rand_f32(sc.rng) < 0.45f) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      const PerchSurface& p = candidates[pick_index(sc.rng, candidates.size())];
-      if (p.spans.empty()) continue;
-      const Span& span = p.spans[pick_index(sc.rng, p.spans.size())];
-      const float x = span.width() > 32 * s ? rand_range(sc.rng, span.x0 + 16 * s, span.x1 - 16 * s)
-                                            : 0.5f * (span.x0 + span.x1);
-      const bool crowded = std::any_of(sc.butterflies.begin(), sc.butterflies.end(), [&](const Butterfly& o) {
+  if (!sc.perch_map.empty() && rand_f32(sc.rng) < 0.45f) {
+    const auto crowded = [&](int, float x, float top) {
+      return std::any_of(sc.butterflies.begin(), sc.butterflies.end(), [&](const Butterfly& o) {
         if (&o == self) return false;
         const float ox = o.perched ? o.x : o.target_x, oy = o.perched ? o.y : o.target_y;
-        return std::fabs(oy - p.top) < 16 * s && std::fabs(ox - x) < 30 * s;
+        return std::fabs(oy - top) < 16 * s && std::fabs(ox - x) < 30 * s;
       });
-      if (crowded) continue;
-      return {1, static_cast<std::int64_t>(p.id), x - p.x, x, p.top};
-    }
+    };
+    if (const std::optional<PerchTarget> perch = pick_window_perch(sc.rng, sc.perch_map, 16 * s, crowded)) return *perch;
   }
   const float edge = 28 * s;
   auto pick = [&] { return sc.width > 2 * edge ? rand_range(sc.rng, edge, sc.width - edge) : sc.width / 2; };

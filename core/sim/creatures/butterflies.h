@@ -72,15 +72,6 @@ struct ButterflySounds {
   bool visit = false;  // a blossom dropped or sipped, or the mascot visited (event 17)
 };
 
-// A chosen target: a perch (window or ground flower) or a free point in the air.
-struct ButterflyTarget {
-  std::uint64_t has_perch = 0;
-  std::int64_t perch_surface = kGroundPerch;
-  float perch_dx = 0;
-  float x = 0;
-  float y = 0;
-};
-
 struct ButterflyScene : CreatureSceneBase {
   std::vector<Butterfly> butterflies;  // in spawn order
   std::vector<EffectMote> dust;        // at most 12 (reduced) or 32
@@ -113,7 +104,7 @@ void emit_dust_trail(ButterflyScene& scene, float x, float y, std::uint8_t kind,
 
 // A window-top perch now and then, else a ground flower or a free point in the air. `self` (may be null)
 // is the butterfly choosing, which does not count as being in the way.
-ButterflyTarget butterfly_choose_target(ButterflyScene& scene, const Butterfly* self);
+PerchTarget butterfly_choose_target(ButterflyScene& scene, const Butterfly* self);
 
 // One frame with dt clamped to 0.05 s; the windows as for the songbirds.
 ButterflySounds step_butterflies(ButterflyScene& scene, float dt, std::span<const WindowRect> windows);

@@ -1,8 +1,8 @@
 #pragma once
 // What the creature scenes share: the state every scene keeps besides its creatures, their rings and motes,
-// what a reaction to the mascot gives, how many creatures a density gives, the size and scale a scene takes
-// from its surface, and their bounded lists (filled to their count, the oldest entry dropped to make room
-// for a new one).
+// what a reaction to the mascot gives, how many creatures a density gives, a random index, the size and
+// scale a scene takes from its surface, and their bounded lists (filled to their count, the oldest entry
+// dropped to make room for a new one).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -77,6 +77,11 @@ bool take_population(Scene& scene, std::uint8_t density, std::uint64_t cap, bool
   scene.target = wanted;
   scene.reduced = reduced_style;
   return true;
+}
+
+// An index into a list of `count` (> 0) entries: floor(r x count), at most count - 1.
+inline std::size_t pick_index(Rng& rng, std::size_t count) {
+  return std::min(static_cast<std::size_t>(rand_f32(rng) * static_cast<float>(count)), count - 1);
 }
 
 // v limited to lo..hi; the upper end wins when the two cross.

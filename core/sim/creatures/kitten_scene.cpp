@@ -48,7 +48,7 @@ void new_target(KittenScene& k, Kitten& c) { c.target_x = rand_range(k.rng, 36, 
 
 void stand_on_ground(KittenScene& k, Frog& f) {
   f.grounded = 1;
-  f.surface = kGroundSurface;
+  f.surface = kGroundPerch;
   f.on_pad = 0;
   f.y = k.ground;
 }
@@ -328,7 +328,7 @@ void step_frogs(KittenScene& k, float dt) {
       f.phase = kFrogSitting;
       f.hop_timer = 2.2f + 2.3f * rand_f32(k.rng);
       f.grounded = 1;
-      f.surface = kGroundSurface;
+      f.surface = kGroundPerch;
       add_water_ring(k, f.x, k.ground, 26);
     }
   }
@@ -380,12 +380,12 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
     // Riding its window or the ground.
     if (c.perched && c.state != kKittenAir) {
       KittenSpan span;
-      const PerchSurface* p = c.surface == kGroundSurface ? nullptr : find_perch(k, c.surface);
+      const PerchSurface* p = c.surface == kGroundPerch ? nullptr : find_perch(k, c.surface);
       if (widest_visible_span(k, c.surface, span) && !span.shaken && std::fabs(span.vy) <= 460 * s) {
         c.y = span.top;
         c.x = clampf(c.x + dt * (p ? p->vx : 0.0f), span.left, span.right);
       } else {
-        const bool gone = c.surface != kGroundSurface && !p;
+        const bool gone = c.surface != kGroundPerch && !p;
         c.state = kKittenAir;
         c.perched = 0;
         c.vx = gone ? 0 : d * 85 * s;
@@ -466,7 +466,7 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
         }
         if (!landed && c.y >= k.ground) {
           c.perched = 1;
-          c.surface = kGroundSurface;
+          c.surface = kGroundPerch;
           c.y = k.ground;
           c.vx = c.vy = 0;
           c.state = kKittenWalk;
@@ -504,7 +504,7 @@ void step_kittens(KittenScene& k, float dt, std::array<QueuedMark, 3>& marks_out
       c.timer -= dt;
       if (c.timer <= 0) {
         KittenSpan goal;
-        if (c.perched && c.surface == kGroundSurface && !k.perch_map.empty() && rand_f32(k.rng) < 0.35f &&
+        if (c.perched && c.surface == kGroundPerch && !k.perch_map.empty() && rand_f32(k.rng) < 0.35f &&
             jump_span(k, c.x, c.y, goal)) {
           const float gx = clampf(c.x, goal.left + 18, std::max(goal.right - 18, goal.left + 18));
           c.state = kKittenAir;
@@ -609,10 +609,10 @@ void KittenScene::resize_scene(float w, float h, float ground_line, float s) {
   for (Kitten& c : kittens) {
     c.x = clampf(c.x, 24, hi);
     // Only a kitten standing on the ground, or at or below the new ground line; one in mid-jump flies on.
-    const bool on_ground = c.perched && c.state != kKittenAir && c.surface == kGroundSurface;
+    const bool on_ground = c.perched && c.state != kKittenAir && c.surface == kGroundPerch;
     if (on_ground || c.y >= ground) {
       c.y = ground;
-      c.surface = kGroundSurface;
+      c.surface = kGroundPerch;
     }
   }
   for (Frog& f : frogs) {
@@ -712,7 +712,7 @@ void add_water_ring(KittenScene& k, float x, float y, float max_radius) {
 }
 
 bool widest_visible_span(const KittenScene& k, std::int64_t surface, KittenSpan& out) {
-  if (surface == kGroundSurface) {
+  if (surface == kGroundPerch) {
     out = {18, std::max(k.width - 18, 18.0f), k.ground, 0, false};
     return true;
   }
@@ -902,7 +902,7 @@ MascotReaction kitten_mascot_call(KittenScene& k, float mx, float taskbar_top) {
     const bool left = c.x <= mx;
     c.facing_right = left;
     c.affection = 1.8f;
-    if (c.perched && c.surface != kGroundSurface && std::fabs(c.x - mx) <= 120 * s) {
+    if (c.perched && c.surface != kGroundPerch && std::fabs(c.x - mx) <= 120 * s) {
       c.state = kKittenAir;
       c.perched = 0;
       c.vx = dir(left) * 95 * s;

@@ -31,7 +31,6 @@ enum KittenState : std::uint8_t {
   kKittenAir = 5,
 };
 enum FrogPhase : std::uint8_t { kFrogSitting = 0, kFrogHopping = 1, kFrogTongue = 2 };
-inline constexpr std::int64_t kGroundSurface = -1;
 
 struct KittenPoint {
   float x = 0;
@@ -40,7 +39,7 @@ struct KittenPoint {
 
 struct Kitten {
   std::uint64_t perched = 1;  // standing on the ground or a window; 0 in the air
-  std::int64_t surface = kGroundSurface;  // the window id it stands on
+  std::int64_t surface = kGroundPerch;  // the window id it stands on, or the ground line
   std::array<KittenPoint, kKittenTailPoints> tail{};  // point 0 at the body
   std::uint32_t id = 0;
   float x = 0;  // feet
@@ -64,7 +63,7 @@ struct Kitten {
 
 struct Frog {
   std::uint64_t grounded = 1;
-  std::int64_t surface = kGroundSurface;
+  std::int64_t surface = kGroundPerch;
   std::uint32_t on_pad = 0;
   std::uint32_t pad_id = 0;
   std::uint32_t id = 0;

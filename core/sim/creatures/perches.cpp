@@ -67,6 +67,14 @@ bool spans_hold(const SpanList& spans, float x, float inset) noexcept {
   return false;
 }
 
+const PerchSurface* perch_crossed(const PerchMap& map, float x, float old_y, float y, float lift) noexcept {
+  for (const PerchSurface& p : map.perches) {
+    const float line = p.top - lift;
+    if (y >= line && old_y <= line + 3 && spans_hold(p.spans, x)) return &p;
+  }
+  return nullptr;
+}
+
 float creature_ground(float height, float taskbar_top) noexcept {
   return taskbar_top > 10 ? std::min(taskbar_top, height) : height;
 }

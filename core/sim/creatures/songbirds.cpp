@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "core/sim/creatures/creature_common.h"
 #include "core/util/periodic.h"
@@ -48,19 +49,6 @@ Songbird spawn_bird(BirdFlock& f) {
   b.facing_right = left;
   b.colour = static_cast<std::uint8_t>((b.id - 1u) % kBirdColours);
   return b;
-}
-
-// floor(r x count), at most count - 1.
-std::size_t pick_index(Rng& rng, std::size_t count) {
-  return std::min(static_cast<std::size_t>(rand_f32(rng) * static_cast<float>(count)), count - 1);
-}
-
-void apply_perch(Songbird& b, const BirdPerch& p) {
-  b.has_perch = p.has_perch;
-  b.perch_surface = p.perch_surface;
-  b.perch_dx = p.perch_dx;
-  b.target_x = p.x;
-  b.target_y = p.y;
 }
 
 // Off the perch: a hop under way ends with it.
@@ -127,15 +115,12 @@ void step_seeds(BirdFlock& f, float dt) {
     seed.vy += 420 * s * dt;
     const float old_y = seed.y;
     seed.y += seed.vy * dt;
-    for (const PerchSurface& p : f.perch_map.perches) {
-      if (seed.y >= p.top && old_y <= p.top + 3 && spans_hold(p.spans, seed.x)) {
-        seed.y = p.top;
-        seed.vy = 0;
-        seed.landed = true;
-        seed.on_perch = 1;
-        seed.perch_surface = static_cast<std::int64_t>(p.id);
-        break;
-      }
+    if (const PerchSurface* p = perch_crossed(f.perch_map, seed.x, old_y, seed.y)) {
+      seed.y = p->top;
+      seed.vy = 0;
+      seed.landed = true;
+      seed.on_perch = 1;
+      seed.perch_surface = static_cast<std::int64_t>(p->id);
     }
     if (!seed.landed && seed.y >= f.ground) {
       seed.y = f.ground;
@@ -156,16 +141,9 @@ void step_perched(BirdFlock& f, Songbird& b, float dt, NoteQueue& notes) {
     return;
   }
   const PerchSurface* window = nullptr;
-  if (b.perch_surface == kGroundPerch) {
-    b.y = f.ground;
-  } else {
-    window = f.perch_map.find(static_cast<std::uint64_t>(b.perch_surface));
-    if (!window || window->shaken || !spans_hold(window->spans, window->x + b.perch_dx, 4)) {
-      take_off(f, b);
-      return;
-    }
-    b.x = window->x + b.perch_dx;
-    b.y = window->top;
+  if (!keep_on_perch(f.perch_map, f.ground, b, &window)) {
+    take_off(f, b);
+    return;
   }
   // 2. A seed nearby: walk to it and peck.
   for (auto it = f.seeds.begin(); it != f.seeds.end(); ++it) {
@@ -207,7 +185,7 @@ void step_perched(BirdFlock& f, Songbird& b, float dt, NoteQueue& notes) {
   // 5. Time to go.
   b.timer -= dt;
   if (b.timer <= 0) {
-    apply_perch(b, bird_choose_perch(f));
+    aim_at(b, bird_choose_perch(f));
     leave_perch(b);
     b.vy = -125 * s;
     b.vx = clampf(b.target_x - b.x, -180, 180);
@@ -226,16 +204,11 @@ void step_flying(BirdFlock& f, Songbird& b, float dt) {
   const float s = f.scale;
   // 1. Target upkeep.
   if (!b.has_perch && !seed_near(f, b.target_x, b.target_y)) {
-    apply_perch(b, bird_choose_perch(f));
+    aim_at(b, bird_choose_perch(f));
   } else if (b.has_perch && b.perch_surface == kGroundPerch) {
-    if (!f.perch_map.empty() && rand_f32(f.rng) < 1.2f * dt) apply_perch(b, bird_choose_perch(f));
-  } else if (b.has_perch) {
-    if (const PerchSurface* p = f.perch_map.find(static_cast<std::uint64_t>(b.perch_surface))) {
-      b.target_x = p->x + b.perch_dx;
-      b.target_y = p->top;
-    } else {
-      apply_perch(b, bird_choose_perch(f));
-    }
+    if (!f.perch_map.empty() && rand_f32(f.rng) < 1.2f * dt) aim_at(b, bird_choose_perch(f));
+  } else if (b.has_perch && !follow_window_perch(f.perch_map, b)) {
+    aim_at(b, bird_choose_perch(f));
   }
   // 2. The nearest landed seed no other flying bird is after.
   const BirdSeed* best = nullptr;
@@ -280,12 +253,7 @@ void step_flying(BirdFlock& f, Songbird& b, float dt) {
       b.y = f.ground;
       landed = true;
     } else if (b.has_perch) {
-      const PerchSurface* p = f.perch_map.find(static_cast<std::uint64_t>(b.perch_surface));
-      if (p && spans_hold(p->spans, b.target_x, 4)) {
-        b.perch_dx = b.target_x - p->x;
-        b.y = p->top;
-        landed = true;
-      }
+      landed = land_on_window_perch(f.perch_map, b);
     }
     if (landed) {
       b.x = b.target_x;
@@ -294,7 +262,7 @@ void step_flying(BirdFlock& f, Songbird& b, float dt) {
       b.perched = true;
       b.timer = 4.5f + 6.5f * rand_f32(f.rng);
     } else {
-      apply_perch(b, bird_choose_perch(f));
+      aim_at(b, bird_choose_perch(f));
       b.timer = 4;
     }
     return;
@@ -302,7 +270,7 @@ void step_flying(BirdFlock& f, Songbird& b, float dt) {
   // 5. Giving up on a target it cannot reach.
   b.timer -= dt;
   if (b.timer <= 0) {
-    apply_perch(b, bird_choose_perch(f));
+    aim_at(b, bird_choose_perch(f));
     b.timer = 4;
   }
 }
@@ -360,19 +328,12 @@ bool perch_is_taken(const BirdFlock& f, float x, float y) {
   });
 }
 
-BirdPerch bird_choose_perch(BirdFlock& f) {
+PerchTarget bird_choose_perch(BirdFlock& f) {
   const float s = f.scale;
-  const std::vector<PerchSurface>& candidates = f.perch_map.perches;
-  if (!candidates.empty() && rand_f32(f.rng) < 0.78f) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      const PerchSurface& p = candidates[pick_index(f.rng, candidates.size())];
-      if (p.spans.empty()) continue;
-      const Span& span = p.spans[pick_index(f.rng, p.spans.size())];
-      const float x = span.width() > 28 * s ? rand_range(f.rng, span.x0 + 14 * s, span.x1 - 14 * s)
-                                            : 0.5f * (span.x0 + span.x1);
-      if (attempt < 3 && perch_is_taken(f, x, p.top)) continue;
-      return {1, static_cast<std::int64_t>(p.id), x - p.x, x, p.top};
-    }
+  if (!f.perch_map.empty() && rand_f32(f.rng) < 0.78f) {
+    // The last attempt takes its pick even when another bird is there.
+    const auto taken = [&](int attempt, float x, float top) { return attempt < 3 && perch_is_taken(f, x, top); };
+    if (const std::optional<PerchTarget> perch = pick_window_perch(f.rng, f.perch_map, 14 * s, taken)) return *perch;
   }
   const float edge = 26 * s;
   auto pick = [&] { return f.width > 2 * edge ? rand_range(f.rng, edge, f.width - edge) : f.width / 2; };

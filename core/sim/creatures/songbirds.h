@@ -73,15 +73,6 @@ struct BirdSounds {
   bool alarm = false;  // birds took flight in alarm (event 15)
 };
 
-// A chosen perch: where the bird flies to.
-struct BirdPerch {
-  std::uint64_t has_perch = 1;
-  std::int64_t perch_surface = kGroundPerch;
-  float perch_dx = 0;
-  float x = 0;
-  float y = 0;
-};
-
 struct BirdFlock : CreatureSceneBase {
   std::vector<Songbird> birds;  // in spawn order
   std::vector<BirdSeed> seeds;  // at most 24, or 12 when reduced
@@ -120,7 +111,7 @@ bool perch_is_taken(const BirdFlock& flock, float x, float y);
 
 // A perch on a window top of this frame's map (most of the time) or on the ground line, away from the
 // other birds when it can be.
-BirdPerch bird_choose_perch(BirdFlock& flock);
+PerchTarget bird_choose_perch(BirdFlock& flock);
 
 // One frame with dt clamped to 0.05 s. The windows are the monitor's rectangles while the scene is above
 // all windows and rest mode is off, none otherwise (the birds then perch on the ground line only).
