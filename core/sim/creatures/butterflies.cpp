@@ -396,12 +396,8 @@ void butterflies_pointer(ButterflyScene& sc, float x, float y, bool click, doubl
   }
 
   if (!(raw_dt > 0.0005) || !std::isfinite(raw_dt)) return;
-  float speed = 0;
-  if (sc.pointer_seen) {
-    const float step = static_cast<float>(std::max(raw_dt, 0.004));
-    speed = std::hypot(x - sc.pointer_x, y - sc.pointer_y) / step;
-    sc.still_time = speed < 35 * s ? sc.still_time + static_cast<float>(raw_dt) : 0;
-  }
+  const float speed = sc.pointer_speed(x, y, raw_dt);
+  if (sc.pointer_seen) sc.still_time = speed < 35 * s ? sc.still_time + static_cast<float>(raw_dt) : 0;
   bool fled = false;
   for (Butterfly& b : sc.butterflies) {
     const float e = std::hypot(x - b.x, y - b.y);
@@ -430,9 +426,7 @@ void butterflies_pointer(ButterflyScene& sc, float x, float y, bool click, doubl
     sc.alarm_flag = true;
     sc.alarm_cooldown = 0.5f;
   }
-  sc.pointer_seen = 1;
-  sc.pointer_x = x;
-  sc.pointer_y = y;
+  sc.remember_pointer(x, y);
 }
 
 MascotReaction butterflies_visit_mascot(ButterflyScene& sc, float mascot_x, float T) {

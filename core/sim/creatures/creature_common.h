@@ -27,6 +27,18 @@ struct CreatureSceneBase {
   float width = 0;  // surface pixels, never negative
   float height = 0;
   float scale = 1;
+
+  // The pointer's speed (px/s) from the stored sample to (x, y) over the measured frame time, taken as at
+  // least 4 ms; 0 without a stored sample.
+  float pointer_speed(float x, float y, double raw_dt) const {
+    return pointer_seen ? std::hypot(x - pointer_x, y - pointer_y) / static_cast<float>(std::max(raw_dt, 0.004)) : 0;
+  }
+  // Stores (x, y) as the pointer's last sample.
+  void remember_pointer(float x, float y) {
+    pointer_seen = 1;
+    pointer_x = x;
+    pointer_y = y;
+  }
 };
 
 // A ring spreading on the water or in the air: it grows to max_radius over its life (each scene has its

@@ -446,9 +446,7 @@ void fish_pointer(FishSchool& f, float px, float py, bool click, double raw_dt) 
     const float dx = px - f.pointer_x, dy = py - f.pointer_y;
     speed = std::sqrt(dx * dx + dy * dy) / static_cast<float>(std::max(raw_dt, 0.004));
   }
-  f.pointer_seen = 1;
-  f.pointer_x = px;
-  f.pointer_y = py;
+  f.remember_pointer(px, py);
   if (speed >= kSweepSpeed * s) {
     // A sweep: the fish near it dart away, flashing.
     const float reach = 145 * s;

@@ -333,9 +333,7 @@ void jellyfish_pointer(JellyfishScene& js, float x, float y, bool click, double 
       js.sound_cooldown = 0.65f;
     }
   }
-  js.pointer_seen = 1;
-  js.pointer_x = x;
-  js.pointer_y = y;
+  js.remember_pointer(x, y);
 }
 
 MascotReaction jellyfish_mascot_touch(JellyfishScene& js, float mascot_x, float T, bool performing) {

@@ -835,8 +835,7 @@ void kitten_pointer(KittenScene& k, float px, float py, bool click, double raw_d
 
   if (!(raw_dt > 0.0005) || !std::isfinite(raw_dt)) return;
   const float step = static_cast<float>(raw_dt);
-  float speed = 0;
-  if (k.pointer_seen) speed = std::hypot(px - k.pointer_x, py - k.pointer_y) / std::max(step, 0.004f);
+  const float speed = k.pointer_speed(px, py, raw_dt);
   if (speed < 50 * s) {
     k.still_time += step;
   } else {
@@ -886,9 +885,7 @@ void kitten_pointer(KittenScene& k, float px, float py, bool click, double raw_d
     }
     if (leapt) raise_frog_sound(k, 0.7f);
   }
-  k.pointer_seen = 1;
-  k.pointer_x = px;
-  k.pointer_y = py;
+  k.remember_pointer(px, py);
 }
 
 MascotReaction kitten_mascot_call(KittenScene& k, float mx, float taskbar_top) {

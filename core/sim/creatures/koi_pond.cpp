@@ -330,9 +330,7 @@ void koi_pointer(KoiPond& p, float x, float y, bool click, double raw_dt) {
     const float dx = x - p.pointer_x, dy = y - p.pointer_y;
     speed = static_cast<float>(std::sqrt(dx * dx + dy * dy) / raw_dt);
   }
-  p.pointer_seen = 1;
-  p.pointer_x = x;
-  p.pointer_y = y;
+  p.remember_pointer(x, y);
   if (!(speed > kScareSpeed * s)) return;
 
   add_ripple(p, x, y, 36 * s, 0.85f);

@@ -419,11 +419,7 @@ void songbirds_pointer(BirdFlock& f, float x, float y, bool click, double raw_dt
   }
 
   if (!(raw_dt > 0.0005) || !std::isfinite(raw_dt)) return;
-  float speed = 0;
-  if (f.pointer_seen) {
-    const float step = static_cast<float>(std::max(raw_dt, 0.004));
-    speed = std::hypot(x - f.pointer_x, y - f.pointer_y) / step;
-  }
+  const float speed = f.pointer_speed(x, y, raw_dt);
   bool fled = false;
   for (Songbird& b : f.birds) {
     if (!b.perched) continue;
@@ -448,9 +444,7 @@ void songbirds_pointer(BirdFlock& f, float x, float y, bool click, double raw_dt
     f.alarm_flag = true;
     f.alarm_cooldown = 0.45f;
   }
-  f.pointer_seen = 1;
-  f.pointer_x = x;
-  f.pointer_y = y;
+  f.remember_pointer(x, y);
 }
 
 MascotReaction songbirds_greet_mascot(BirdFlock& f, float mascot_x, float T) {
