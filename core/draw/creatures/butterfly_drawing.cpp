@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/draw/creatures/creature_drawing.h"
 
 namespace velta {
 namespace {
@@ -38,8 +39,6 @@ constexpr std::array<Rgb, kBlossomKinds> kPetals = {{
 
 constexpr Rgb kBlossomGlow{1.0f, 0.94f, 0.65f};
 constexpr Rgb kBlossomHeart{1.0f, 0.92f, 0.42f};
-
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
 
 void draw_side_view(Canvas& c, const Butterfly& b, float O, float F) noexcept {
   const ButterflyColours col = butterfly_colours(b.kind);
@@ -110,7 +109,7 @@ void draw_butterflies(Canvas& c, const ButterflyScene& scene, float fade) noexce
   if (F <= 0.01f) return;
   const float s = scene.scale;
   for (const Blossom& bl : scene.blossoms) {
-    const float a = clamp01((bl.lifetime > 0 ? clamp01(bl.life / bl.lifetime) : 0) * 0.95f * F);
+    const float a = clamp01(life_share(bl.life, bl.lifetime) * 0.95f * F);
     if (!(a > 0)) continue;
     c.fill_ellipse({bl.x, bl.y}, 10.5f * s, 10.5f * s, with_alpha(kBlossomGlow, 0.22f * a));
     const Colour petal = with_alpha(blossom_petal_colour(bl.kind), a);
@@ -122,7 +121,7 @@ void draw_butterflies(Canvas& c, const ButterflyScene& scene, float fade) noexce
     c.fill_ellipse({bl.x, bl.y}, 2.3f * s, 2.3f * s, with_alpha(kBlossomHeart, a));
   }
   for (const EffectMote& m : scene.dust) {
-    const float q = m.max_life > 0 ? clamp01(m.life / m.max_life) : 0;
+    const float q = life_share(m.life, m.max_life);
     if (!(q > 0)) continue;
     const DustColours colours = dust_colours(m.colour);
     c.fill_ellipse({m.x, m.y}, 2.1f * m.size, 2.1f * m.size, with_alpha(colours.glow, clamp01(0.28f * q * F)));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/draw/creatures/creature_drawing.h"
 
 namespace velta {
 namespace {
@@ -18,10 +19,6 @@ constexpr std::array<SchoolColours, kSchoolColours> kPalette = {{
 constexpr Rgb kBubble{0.72f, 0.95f, 1.0f};
 constexpr Rgb kWhite{1, 1, 1};
 constexpr Rgb kEye{0.08f, 0.10f, 0.14f};
-
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
-
-float share(float life, float max_life) noexcept { return max_life > 0 ? clamp01(life / max_life) : 0; }
 
 void draw_fish(Canvas& c, const NeonFish& n, float s, float F) noexcept {
   const SchoolColours p = school_palette(n.colour);
@@ -62,16 +59,16 @@ void draw_fish_school(Canvas& c, const FishSchool& school, float fade) noexcept 
   if (F <= 0.01f) return;
   const float s = school.scale;
   for (const EffectRing& r : school.rings) {
-    const float q = share(r.life, r.max_life);
+    const float q = life_share(r.life, r.max_life);
     if (q > 0)
       c.stroke_ellipse({r.x, r.y}, r.radius, r.radius, 1.5f * s, with_alpha(school_palette(r.colour).glow, 0.44f * q * F));
   }
   for (const SchoolBubble& b : school.bubbles) {
-    const float q = share(b.life, b.max_life);
+    const float q = life_share(b.life, b.max_life);
     if (q > 0) c.stroke_ellipse({b.x, b.y}, b.size, b.size, s, with_alpha(kBubble, 0.54f * q * F));
   }
   for (const EffectMote& t : school.sparkles) {
-    const float q = share(t.life, t.max_life);
+    const float q = life_share(t.life, t.max_life);
     if (q > 0)
       c.fill_ellipse({t.x, t.y}, 0.5f * t.size, 0.5f * t.size, with_alpha(school_palette(t.colour).glow, 0.65f * q * F));
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/draw/creatures/creature_drawing.h"
 
 namespace velta {
 namespace {
@@ -18,8 +19,6 @@ constexpr std::array<JellyColours, kJellyColours> kColours = {{
     {{0.65f, 0.42f, 1.0f}, {0.36f, 0.95f, 1.0f}},
     {{1.0f, 0.81f, 0.27f}, {1.0f, 0.47f, 0.35f}},
 }};
-
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
 
 void draw_one(Canvas& c, const Jelly& j, float F) noexcept {
   const JellyColours colours = jelly_colours(j.colour);
@@ -68,13 +67,13 @@ void draw_jellyfish(Canvas& c, const JellyfishScene& scene, float fade) noexcept
   if (F <= 0.01f) return;
   const float s = scene.scale;
   for (const EffectRing& r : scene.rings) {
-    const float left = r.max_life > 0 ? clamp01(r.life / r.max_life) : 0;
+    const float left = life_share(r.life, r.max_life);
     if (left > 0)
       c.stroke_ellipse({r.x, r.y}, r.radius, r.radius, 1.8f * s,
                        with_alpha(jelly_colours(r.colour).main, 0.42f * left * F));
   }
   for (const EffectMote& g : scene.sparks) {
-    const float q = g.max_life > 0 ? clamp01(g.life / g.max_life) : 0;
+    const float q = life_share(g.life, g.max_life);
     if (!(q > 0)) continue;
     c.fill_ellipse({g.x, g.y}, 2.1f * g.size, 2.1f * g.size, with_alpha(jelly_colours(g.colour).main, 0.35f * q * F));
     c.fill_ellipse({g.x, g.y}, g.size, g.size, with_alpha(kWhite, 0.88f * q * F));

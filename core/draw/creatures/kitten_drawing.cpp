@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/draw/creatures/creature_drawing.h"
 
 namespace velta {
 namespace {
@@ -46,8 +47,6 @@ constexpr Rgb kWhite{1, 1, 1};
 constexpr Rgb kSleepy{0.80f, 0.90f, 1.0f};
 constexpr Rgb kHeart{0.96f, 0.34f, 0.52f};
 
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
-float share(float life, float max_life) noexcept { return max_life > 0 ? clamp01(life / max_life) : 0; }
 Rgb darker(Rgb c, float k) noexcept { return {c.r * k, c.g * k, c.b * k}; }
 
 void circle(Canvas& c, float x, float y, float r, Colour colour) noexcept { c.fill_ellipse({x, y}, r, r, colour); }
@@ -75,7 +74,7 @@ void draw_pad(Canvas& c, const FrogPad& p, float s, float F) noexcept {
 }
 
 void draw_glowfly(Canvas& c, const Glowfly& g, float s, float F) noexcept {
-  const float q = share(g.life, g.max_life);
+  const float q = life_share(g.life, g.max_life);
   if (!(q > 0)) return;
   const Rgb colour = glowfly_colour(g.colour);
   circle(c, g.x, g.y, 5.5f * s, with_alpha(colour, 0.28f * q * F));
@@ -204,7 +203,7 @@ void draw_kitten(Canvas& c, const Kitten& k, float s, float F) noexcept {
 }
 
 void draw_mark(Canvas& c, const KittenMark& m, float s, float F) noexcept {
-  const float q = share(m.life, m.max_life);
+  const float q = life_share(m.life, m.max_life);
   if (!(q > 0)) return;
   if (m.kind == kMarkSleepy) {
     const float k = (3.4f + 2 * (1 - q)) * s;
@@ -232,7 +231,7 @@ void draw_kitten_scene(Canvas& c, const KittenScene& scene, float fade) noexcept
   if (F <= 0.01f) return;
   const float s = scene.scale;
   for (const EffectRing& r : scene.rings) {
-    const float q = share(r.life, r.max_life);
+    const float q = life_share(r.life, r.max_life);
     if (q > 0) c.stroke_ellipse({r.x, r.y}, r.radius, 0.45f * r.radius, std::max(1.5f * s, 1.0f), with_alpha(kRing, 0.42f * q * F));
   }
   for (const FrogPad& p : scene.pads) draw_pad(c, p, s, F);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <numbers>
 
+#include "core/draw/creatures/creature_drawing.h"
 
 namespace velta {
 namespace {
@@ -42,7 +43,6 @@ struct Marking {
   float dy;
 };
 
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
 Point offset(Point p, float distance, float angle) noexcept {
   return {p.x + distance * std::cos(angle), p.y + distance * std::sin(angle)};
 }
@@ -146,7 +146,7 @@ void draw_koi_pond(Canvas& c, const KoiPond& pond, float fade) noexcept {
   if (F <= 0.01f) return;
   const float s = pond.scale;
   for (const EffectRing& r : pond.ripples) {
-    const float left = r.max_life > 0 ? clamp01(r.life / r.max_life) : 0;
+    const float left = life_share(r.life, r.max_life);
     if (left > 0) c.stroke_ellipse({r.x, r.y}, r.radius, r.radius, 1.5f * s, with_alpha(kRipple, 0.42f * left * F));
   }
   for (const FoodPellet& f : pond.pellets) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/draw/creatures/creature_drawing.h"
 
 namespace velta {
 namespace {
@@ -24,8 +25,6 @@ constexpr Rgb kCrown{0.96f, 0.62f, 0.16f};
 constexpr Rgb kMask{0.14f, 0.11f, 0.12f};
 constexpr Rgb kEye{0.08f, 0.09f, 0.11f};
 constexpr Rgb kGlint{1, 1, 1};
-
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
 
 void draw_bird(Canvas& c, const Songbird& b, float s, float F) noexcept {
   const SongbirdColours colours = songbird_colours(b.colour);
@@ -117,7 +116,7 @@ void draw_songbirds(Canvas& c, const BirdFlock& flock, float fade) noexcept {
   }
   for (const Songbird& b : flock.birds) draw_bird(c, b, s, F);
   for (const SongNote& n : flock.notes) {
-    const float a = clamp01((n.lifetime > 0 ? clamp01(n.life / n.lifetime) : 0) * 0.95f * F);
+    const float a = clamp01(life_share(n.life, n.lifetime) * 0.95f * F);
     if (!(a > 0)) continue;
     const Colour colour = with_alpha(songbird_colours(n.colour).note, a);
     fill_rotated_ellipse(c, {n.x, n.y}, 2.6f * s, 1.8f * s, -0.35f, colour);
