@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/draw/blur.h"
-#include "core/draw/software_canvas.h"
+#include "core/canvas/blur.h"
+#include "core/canvas/software_canvas.h"
 
 namespace velta {
 namespace {

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "core/draw/decorations_drawing.h"
-#include "core/draw/frame.h"
-#include "core/draw/recording_canvas.h"
-#include "core/draw/software_canvas.h"
+#include "core/app/creature_dispatch.h"
+#include "core/app/frame_driver.h"
 #include "core/audio/link.h"
-#include "core/sim/creatures.h"
-#include "core/sim/frame.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/canvas/software_canvas.h"
+#include "core/draw/decorations/decorations_drawing.h"
+#include "core/draw/frame.h"
 #include "core/sim/scene.h"
 
 namespace velta {

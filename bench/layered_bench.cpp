@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "core/canvas/software_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/software_canvas.h"
 #include "core/render/layered_frame.h"
 #include "core/settings/config.h"
-#include "core/sim/lightning.h"
-#include "core/sim/weather.h"
+#include "core/sim/weather/lightning.h"
+#include "core/sim/weather/weather.h"
 
 namespace velta {
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "core/app/rest_mode.h"
+#include "core/canvas/software_canvas.h"
 #include "core/draw/frame.h"
 #include "core/draw/rest_texts.h"
-#include "core/draw/software_canvas.h"
 #include "native/freetype_font.h"
 
 namespace velta {

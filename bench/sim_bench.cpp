@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "core/app/frame_driver.h"
 #include "core/app/pacing.h"
 #include "core/geometry/desktop_geometry.h"
-#include "core/sim/atlas.h"
-#include "core/sim/frame.h"
-#include "core/sim/mascot.h"
+#include "core/sim/mascot/atlas.h"
+#include "core/sim/mascot/mascot.h"
 
 namespace velta {
 namespace {

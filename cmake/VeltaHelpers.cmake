@@ -46,7 +46,7 @@ function(velta_embed target outdir root)
   configure_file(${outdir}/embedded_data.c.in ${outdir}/embedded_data.c COPYONLY)
   file(WRITE ${outdir}/embedded_table.cpp.in
 "// Generated: the table of embedded files.
-#include \"core/embedded.h\"
+#include \"core/util/embedded.h\"
 #include <cstring>
 ${decls}
 namespace velta {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/draw/blur.h"
-#include "core/draw/software_canvas.h"
+#include "core/canvas/blur.h"
+#include "core/canvas/software_canvas.h"
 
 namespace {
 

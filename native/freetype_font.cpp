@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/draw/text_layout.h"
+#include "core/canvas/text_layout.h"
 
 namespace velta {
 

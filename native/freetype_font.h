@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "core/draw/font.h"
+#include "core/canvas/font.h"
 
 namespace velta {
 

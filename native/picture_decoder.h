@@ -1,6 +1,6 @@
 #pragma once
 // The native picture decoder: PNG through libpng, JPEG through libjpeg, chosen by the file's signature.
-#include "core/draw/picture_decoder.h"
+#include "core/canvas/picture_decoder.h"
 
 namespace velta {
 

@@ -2,7 +2,7 @@
 // PNG files of premultiplied BGRA pixels (8-bit RGBA in the file, straight alpha), for snapshots.
 #include <string>
 
-#include "core/draw/pixels.h"
+#include "core/canvas/pixels.h"
 #include "core/util/result.h"
 
 namespace velta {

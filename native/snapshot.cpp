@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "core/draw/software_canvas.h"
+#include "core/canvas/software_canvas.h"
 #include "native/freetype_font.h"
 #include "native/picture_decoder.h"
 

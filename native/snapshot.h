@@ -1,7 +1,7 @@
 #pragma once
 // Snapshots of a monitor's frame without Windows (core/snapshot/snapshot_scene.h), drawn on the software
 // canvas. Used by tools/snapshot and by the snapshot tests.
-#include "core/draw/pixels.h"
+#include "core/canvas/pixels.h"
 #include "core/snapshot/snapshot_scene.h"
 #include "core/util/result.h"
 

@@ -39,7 +39,7 @@ class AppHost {
   // Makes sure the scene has a renderer; true when it has one afterwards.
   virtual bool ensure_renderer(MonitorScene& scene, bool realistic) = 0;
   // Draws and presents one frame on the scene's renderer (which exists). A failure's code is an HRESULT
-  // through filter_device_lost (core/draw/draw_status.h): 0 for a lost device.
+  // through filter_device_lost (core/canvas/draw_status.h): 0 for a lost device.
   virtual Status draw_frame(MonitorScene& scene, const FrameScene& frame) = 0;
   // Clears the scene's surface to a transparent frame and presents it.
   virtual Status present_blank_frame(MonitorScene& scene) = 0;

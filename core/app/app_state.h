@@ -19,17 +19,15 @@
 #include "core/audio/lofi.h"
 #include "core/draw/frame_scene.h"
 #include "core/geometry/desktop_icons.h"
+#include "core/pause/pause_rules.h"
 #include "core/settings/options.h"
-#include "core/sim/mascot.h"
+#include "core/sim/decorations/wire_editor.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/mascot/snowballs.h"
+#include "core/sim/mascot/sparks.h"
 #include "core/sim/scene.h"
-#include "core/sim/snowballs.h"
-#include "core/sim/sparks.h"
-#include "core/sim/wire_editor.h"
 
 namespace velta {
-
-// Decided by the automatic pause rules; applies to all monitors.
-enum class PauseState : std::uint8_t { Paused = 0, Muted = 1, Running = 2 };
 
 // Rest mode (core/app/rest_mode.h): the screensaver and its lock-screen variant.
 struct RestModeState {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app/light_editor.h"
+#include "core/app/mascot_step.h"
 #include "core/app/menu_actions.h"
 #include "core/app/run_state.h"
 #include "core/app/settings_apply.h"
@@ -10,9 +11,8 @@
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
-#include "core/sim/mascot_step.h"
-#include "core/sim/pile.h"
-#include "core/sim/weather.h"
+#include "core/sim/piles/pile.h"
+#include "core/sim/weather/weather.h"
 #include "core/text/translate.h"
 
 namespace velta {

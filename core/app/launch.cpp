@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 
 namespace velta {
 namespace {

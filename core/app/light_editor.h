@@ -2,7 +2,7 @@
 // Opening, running and closing the fairy-light wire editor on the primary monitor. It opens from the tray
 // menu or "editar_fios.flag", closes with Enter or Esc (or when rest mode starts), saves "fios.toml" on
 // closing and then switches the lights to the custom strands. The editing itself is
-// core/sim/wire_editor.h.
+// core/sim/decorations/wire_editor.h.
 #include <optional>
 
 #include "core/app/app_host.h"

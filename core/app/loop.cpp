@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/app/run_state.h"
-#include "core/sim/pile.h"
+#include "core/sim/piles/pile.h"
 
 namespace velta {
 

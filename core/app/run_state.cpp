@@ -122,4 +122,16 @@ void update_poll_timer(AppState& app, AppHost& host) {
   if (app.poll_foreground) host.set_foreground_poll_timer(foreground_poll_wanted(app));
 }
 
+void evaluate_pause(AppState& app, AppHost& host, PauseProbe& probe, PauseThrottle& throttle,
+                    std::int64_t now_ms, bool force) {
+  if (!force && throttle.last_ms && now_ms - *throttle.last_ms < kPauseEvaluationIntervalMs) return;
+  throttle.last_ms = now_ms;
+  const PauseRuleContext context{!app.session_inactive, app.rest.active};
+  const PauseState state = decide_pause(app.settings, app.pause_list, context, probe);
+  if (state == app.pause_state) return;
+  app.pause_state = state;
+  app.pacing.surfaces_blank = false;
+  refresh_run_state(app, host);
+}
+
 }  // namespace velta

@@ -1,10 +1,12 @@
 #pragma once
 // Which monitors animate now, and the two recovery paths of the surfaces: the 250 ms retry timer and the
-// error pause. The pause-poll timer follows the settings and the session here too.
+// error pause. The pause-poll timer follows the settings and the session here too, and the pause rules'
+// answer is stored and followed.
 #include <vector>
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
+#include "core/pause/pause_rules.h"
 
 namespace velta {
 
@@ -60,5 +62,10 @@ bool poll_timer_wanted(const AppState& app);
 bool foreground_poll_wanted(const AppState& app);
 // Both polls follow the settings and the session.
 void update_poll_timer(AppState& app, AppHost& host);
+
+// Runs the pause rules unless, without force, the last evaluation was less than 750 ms ago. A changed state
+// is stored, the surfaces are no longer taken as blank and the run state (and the audio thread) follow.
+void evaluate_pause(AppState& app, AppHost& host, PauseProbe& probe, PauseThrottle& throttle,
+                    std::int64_t now_ms, bool force);
 
 }  // namespace velta

@@ -37,11 +37,6 @@ std::uint32_t apply_steps(const OptionValues& o, const OptionValues& n) {
   return steps;
 }
 
-bool creature_economy(const OptionValues& settings, bool on_battery) {
-  if (settings.style == VisualStyle::Economy) return true;
-  return on_battery && settings.reduce_on_battery;
-}
-
 std::string config_problems_text(std::span<const ConfigWarning> warnings, Language language) {
   std::string out;
   const std::size_t n = std::min(warnings.size(), kMaxProblemLines);

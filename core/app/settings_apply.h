@@ -1,7 +1,6 @@
 #pragma once
 // The decisions of a settings reload and of applying new settings to the running process: which steps a
-// change needs, the creatures' economy flag, the balloon text for the reader's warnings, and what
-// "descanso.flag" asks for.
+// change needs, the balloon text for the reader's warnings, and what "descanso.flag" asks for.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,10 +31,6 @@ enum ApplyStep : std::uint32_t {
 };
 
 std::uint32_t apply_steps(const OptionValues& old_values, const OptionValues& new_values);
-
-// Whether the creature scenes run with economy populations: in the economy style always; in the realistic
-// style while on battery when reduction on battery is on.
-bool creature_economy(const OptionValues& settings, bool on_battery);
 
 // The balloon for the reader's warnings: at most the first three, one line each, in the language. Empty
 // when there are none.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/embedded.h"
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
 #include "core/text/white_space.h"
-#include "core/util/path.h"
+#include "core/util/embedded.h"
 
 namespace velta {
 namespace {

@@ -3,7 +3,7 @@
 // settings choose, where its file comes from (beside the executable, else written from the program's own
 // data into the settings folder), and the steps that bring the desktop and the lock screen in line with the
 // settings, keeping the user's own wallpaper in "wallpaper_anterior.txt" until it is restored. The system
-// calls go through WallpaperHost (win/app/wallpaper_win.cpp).
+// calls go through WallpaperHost (win/wallpaper/wallpaper_win.cpp).
 #include <array>
 #include <cstdint>
 #include <optional>

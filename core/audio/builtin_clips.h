@@ -2,7 +2,7 @@
 // The three embedded lo-fi clips. Inline, so the reference to the embedded files comes from the caller
 // (which links the assets library).
 #include "core/audio/lofi.h"
-#include "core/embedded.h"
+#include "core/util/embedded.h"
 
 namespace velta {
 

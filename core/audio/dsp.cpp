@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -11,7 +11,7 @@
 #include "core/audio/lofi.h"
 #include "core/audio/message.h"
 #include "core/audio/voices.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/audio/dsp.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 

@@ -3,92 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/draw/butterfly_drawing.h"
-#include "core/draw/decorations_drawing.h"
-#include "core/draw/draw_status.h"
-#include "core/draw/fish_drawing.h"
-#include "core/draw/jellyfish_drawing.h"
-#include "core/draw/kitten_drawing.h"
-#include "core/draw/koi_drawing.h"
-#include "core/draw/songbird_drawing.h"
-#include "core/draw/mascot_drawing.h"
-#include "core/draw/mascot_tint.h"
-#include "core/draw/palettes.h"
+#include "core/canvas/draw_status.h"
+#include "core/draw/creatures/butterfly_drawing.h"
+#include "core/draw/creatures/fish_drawing.h"
+#include "core/draw/creatures/jellyfish_drawing.h"
+#include "core/draw/creatures/kitten_drawing.h"
+#include "core/draw/creatures/koi_drawing.h"
+#include "core/draw/creatures/songbird_drawing.h"
+#include "core/draw/decorations/decorations_drawing.h"
+#include "core/draw/decorations/wire_editor_drawing.h"
+#include "core/draw/mascot/mascot_drawing.h"
+#include "core/draw/mascot/mascot_tint.h"
+#include "core/draw/palettes/palettes.h"
 #include "core/draw/rest_texts.h"
-#include "core/draw/wire_editor_drawing.h"
+#include "core/draw/weather/weather_drawing.h"
 
 namespace velta {
 
 namespace {
 
-constexpr std::uint8_t kLastAtlasKind = 6;
-constexpr std::uint8_t kFirstLeafKind = 7;
-constexpr std::uint8_t kLastLeafKind = 10;
-constexpr std::uint8_t kFirstStarKind = 11;
-constexpr std::uint8_t kFirstSparklingStarKind = 12;
-
 constexpr Colour kTransparent{0, 0, 0, 0};
 constexpr Rgb kVeil{0.02f, 0.03f, 0.06f};
-constexpr Rgb kBoltGlow{0.75f, 0.85f, 1.0f};
-constexpr Rgb kBoltCore{1.0f, 1.0f, 1.0f};
-constexpr Rgb kStarHead{1.0f, 0.99f, 0.96f};
 constexpr int kBackdropBands = 24;
-
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
-Colour rgb_a(Colour c, float a) noexcept { return {c.r, c.g, c.b, a}; }
-
-// The inverse rotation by the angle about (x, y). Rain shares one angle, so the last one is kept.
-class SpriteRotation {
- public:
-  Transform about(float angle, float x, float y) noexcept {
-    if (!(angle == angle_)) {
-      angle_ = angle;
-      c_ = std::cos(angle);
-      s_ = std::sin(angle);
-    }
-    return {c_, -s_, s_, c_, x - x * c_ - y * s_, y + x * s_ - y * c_};
-  }
-
- private:
-  float angle_ = 0;
-  float c_ = 1;
-  float s_ = 0;
-};
-
-// Step 3: the rain and snow sprites of the frame, with their atlas cells, colours and rotations.
-void fill_sprites(FrameResources& r, const FrameScene& f) noexcept {
-  SpriteList& list = r.sprites;
-  list.clear();
-  const OptionValues& settings = *f.settings;
-  const ParticleAtlas& atlas = r.particle_atlas;
-  SpriteRotation rotation;
-  const std::size_t n = f.particles.size();
-  try {
-    list.reserve(n);
-  } catch (...) {
-    // Fewer sprites than asked for is still a frame; add() below reports nothing either.
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const ParticleSprite& p = f.particles[i];
-    const std::uint8_t k = p.kind;
-    if (k > kLastAtlasKind) continue;
-    const Colour c = particle_colour(k, std::uint32_t(i + k), settings);
-    const float alpha = clamp01(p.alpha * f.particle_opacity * c.a);
-    if (!(alpha > 0)) continue;
-    const RectU& src = atlas.sources[k];
-    const SpriteSize nominal = atlas.nominal[k];
-    if (!(nominal.width > 0) || !(nominal.height > 0)) continue;
-    const float w = k <= 2 ? std::fmax(nominal.width * p.size / nominal.height, 1.0f) : p.size;
-    const float half_w = w * float(src.right - src.left) / nominal.width * 0.5f;
-    const float half_h = p.size * float(src.bottom - src.top) / nominal.height * 0.5f;
-    try {
-      list.add({p.x - half_w, p.y - half_h, p.x + half_w, p.y + half_h}, src, rgb_a(c, alpha),
-               rotation.about(p.angle, p.x, p.y));
-    } catch (...) {
-      return;
-    }
-  }
-}
 
 // Step 2: the rest-mode picture, decoded once per index; a failed index is not tried again until
 // another one has been asked for.
@@ -137,62 +73,6 @@ void draw_backdrop(Canvas& canvas, const FrameResources& r, const FrameScene& f)
   canvas.fill_ellipse({0.5f * W, 0.34f * H}, 0.36f * W, 0.28f * H, with_alpha(colours.accent, std::fmin(0.08f * m, 0.25f)));
 }
 
-// Step 7: the bolt, a wide faint glow under a thin bright core.
-void draw_lightning(Canvas& canvas, const FrameScene& f) noexcept {
-  if (!f.lightning || f.lightning->segments.empty()) return;
-  const float t = clamp01(f.lightning_brightness * f.particle_opacity);
-  if (!(t > 0)) return;
-  const auto& segments = f.lightning->segments;
-  for (const LightningSegment& s : segments) canvas.draw_line({s.x0, s.y0}, {s.x1, s.y1}, 6.0f, with_alpha(kBoltGlow, 0.25f * t));
-  for (const LightningSegment& s : segments) canvas.draw_line({s.x0, s.y0}, {s.x1, s.y1}, 1.5f, with_alpha(kBoltCore, t));
-}
-
-// Step 9: each leaf a turned ellipse with a darker vein.
-void draw_leaves(Canvas& canvas, const FrameScene& f) noexcept {
-  bool turned = false;
-  for (std::size_t i = 0; i < f.particles.size(); ++i) {
-    const ParticleSprite& p = f.particles[i];
-    if (p.kind < kFirstLeafKind || p.kind > kLastLeafKind) continue;
-    const Colour c = particle_colour(p.kind, std::uint32_t(i + p.kind), *f.settings);
-    const float a = clamp01(p.alpha * f.particle_opacity);
-    const float body = clamp01(c.a * a);
-    if (!(a > 0) || !(body > 0)) continue;
-    canvas.set_transform(Transform::rotation(p.angle, {p.x, p.y}));
-    turned = true;
-    const float rx = std::fmax(0.55f * p.size, 2.0f), ry = std::fmax(0.3f * p.size, 1.2f);
-    canvas.fill_ellipse({p.x, p.y}, rx, ry, rgb_a(c, body));
-    canvas.draw_line({p.x - 0.75f * rx, p.y}, {p.x + 0.75f * rx, p.y}, 1.0f, {0.6f * c.r, 0.6f * c.g, 0.6f * c.b, a});
-  }
-  if (turned) canvas.set_transform(Transform::identity());
-}
-
-// Step 10: each star a fading tail, a brighter inner tail and a head; the two deeper layers sparkle.
-void draw_shooting_stars(Canvas& canvas, const FrameScene& f) noexcept {
-  for (std::size_t i = 0; i < f.particles.size(); ++i) {
-    const ParticleSprite& p = f.particles[i];
-    if (p.kind < kFirstStarKind) continue;
-    const float a = clamp01(p.alpha * f.particle_opacity);
-    if (!(a > 0.01f)) continue;
-    const Colour c = particle_colour(p.kind, std::uint32_t(i + p.kind), *f.settings);
-    const float s = std::sin(p.angle), cs = std::cos(p.angle);
-    const float L = std::fmax(3.1f * p.size, 12.0f);
-    const Point head{p.x, p.y};
-    const Point tail{p.x - s * L, p.y - cs * L};
-    const Point middle{p.x - 0.55f * s * L, p.y - 0.55f * cs * L};
-    const float w = std::clamp(0.17f * p.size, 1.1f, 3.2f);
-    if (const float outer = clamp01(0.24f * a * c.a); outer > 0) canvas.draw_line(tail, head, 2.2f * w, rgb_a(c, outer));
-    if (const float inner = clamp01(0.68f * a * c.a); inner > 0) canvas.draw_line(middle, head, w, rgb_a(c, inner));
-    const float r = std::fmax(0.9f * w, 1.4f);
-    canvas.fill_ellipse(head, r, r, with_alpha(kStarHead, std::fmin(0.95f * a, 1.0f)));
-    if (p.kind >= kFirstSparklingStarKind) {
-      const float cross = clamp01(0.62f * a * c.a);
-      if (!(cross > 0)) continue;
-      canvas.draw_line({p.x - 2.5f * r, p.y}, {p.x + 2.5f * r, p.y}, 1.0f, rgb_a(c, cross));
-      canvas.draw_line({p.x, p.y - 2.5f * r}, {p.x, p.y + 2.5f * r}, 1.0f, rgb_a(c, cross));
-    }
-  }
-}
-
 }  // namespace
 
 Status load_mascot_atlas(Canvas& canvas, FrameResources& r, std::uint8_t tint) noexcept {
@@ -222,18 +102,6 @@ Rect backdrop_source_rect(float w, float h, float W, float H) noexcept {
   return {0, T, w, T + w / A};
 }
 
-void fill_rotated_ellipse(Canvas& canvas, Point centre, float radius_x, float radius_y, float angle,
-                          Colour colour) noexcept {
-  canvas.set_transform(Transform::rotation(angle, centre));
-  canvas.fill_ellipse(centre, radius_x, radius_y, colour);
-  canvas.set_transform(Transform::identity());
-}
-
-void fill_triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) noexcept {
-  const Point points[] = {a, b, c};
-  canvas.fill_polygon(points, colour);
-}
-
 Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexcept {
   if (!f.settings) {
     canvas.set_transform(Transform::identity());
@@ -249,7 +117,7 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
   // 2. The rest-mode picture.
   load_backdrop(canvas, r, f);
   // 3. The sprites.
-  fill_sprites(r, f);
+  fill_weather_sprites(r.sprites, r.particle_atlas, f.particles, settings, f.particle_opacity);
 
   // 4.
   canvas.set_transform(Transform::identity());
@@ -260,14 +128,14 @@ Status draw_frame(Canvas& canvas, FrameResources& r, const FrameScene& f) noexce
   Status held = Status::ok();
   if (!r.sprites.empty()) held = canvas.draw_sprites(r.particle_atlas.bitmap, r.sprites);
   // 7.
-  draw_lightning(canvas, f);
+  if (f.lightning) draw_lightning(canvas, *f.lightning, f.lightning_brightness, f.particle_opacity);
   // 8. Creatures under the weather: koi pond, jellyfish, songbirds.
   if (f.koi && settings.animals == AnimalKind::Koi) draw_koi_pond(canvas, *f.koi, f.particle_opacity);
   if (f.jellyfish && settings.animals == AnimalKind::Jellyfish) draw_jellyfish(canvas, *f.jellyfish, f.particle_opacity);
   if (f.songbirds && settings.animals == AnimalKind::Songbirds) draw_songbirds(canvas, *f.songbirds, f.particle_opacity);
   // 9., 10.
-  draw_leaves(canvas, f);
-  draw_shooting_stars(canvas, f);
+  draw_leaves(canvas, f.particles, settings, f.particle_opacity);
+  draw_shooting_stars(canvas, f.particles, settings, f.particle_opacity);
   // 11. The taskbar pile; a failure to make its paths is the frame's after a sprite failure.
   const Status pile = draw_taskbar_pile(canvas, r.pile_shape, f.pile, settings, f.particle_opacity);
   if (held && !pile) held = pile;

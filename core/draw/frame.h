@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <span>
 
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
+#include "core/canvas/picture_decoder.h"
 #include "core/draw/frame_scene.h"
-#include "core/draw/particle_atlas.h"
-#include "core/draw/picture_decoder.h"
-#include "core/draw/pile_drawing.h"
+#include "core/draw/piles/pile_drawing.h"
+#include "core/draw/weather/particle_atlas.h"
 #include "core/platform/fs.h"
 #include "core/util/result.h"
 
@@ -57,11 +57,5 @@ Rect backdrop_source_rect(float picture_width, float picture_height, float surfa
 // sprites to the canvas, if any (drawing goes on; the frame is then not to be presented); the owner
 // reports it before its own end-of-frame failure.
 [[nodiscard]] Status draw_frame(Canvas& canvas, FrameResources& resources, const FrameScene& scene) noexcept;
-
-// Shared by the layers: an ellipse rotated by `angle` about its centre (the transform is identity
-// afterwards), and a filled triangle.
-void fill_rotated_ellipse(Canvas& canvas, Point centre, float radius_x, float radius_y, float angle,
-                          Colour colour) noexcept;
-void fill_triangle(Canvas& canvas, Point a, Point b, Point c, Colour colour) noexcept;
 
 }  // namespace velta

@@ -4,36 +4,36 @@
 // scene and the application own and lives only for the draw call. Coordinates are device pixels of the
 // monitor's surface, y downward.
 //
-// The records of modules that join later (decorations, window ledges and drips, the mascot's debris,
-// sparks and snowballs, the wire editor, the six creature scenes) are only declared here and referred
-// to by pointer: absent means the layer is not drawn.
+// The layers' records (decorations, window ledges and drips, the mascot's debris, sparks and snowballs,
+// the wire editor, the six creature scenes) are referred to by pointer: absent means the layer is not
+// drawn.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/draw/geometry.h"
+#include "core/canvas/geometry.h"
+#include "core/draw/decorations/decorations_drawing.h"
+#include "core/draw/mascot/mascot_drawing.h"
+#include "core/draw/piles/pile_drawing.h"
 #include "core/settings/options.h"
-#include "core/sim/lightning.h"
-#include "core/sim/pile.h"
-#include "core/sim/weather.h"
+#include "core/sim/creatures/butterflies.h"
+#include "core/sim/creatures/fish_school.h"
+#include "core/sim/creatures/jellyfish.h"
+#include "core/sim/creatures/kitten_scene.h"
+#include "core/sim/creatures/koi_pond.h"
+#include "core/sim/creatures/songbirds.h"
+#include "core/sim/decorations/wire_editor.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/mascot/snowballs.h"
+#include "core/sim/mascot/sparks.h"
+#include "core/sim/piles/pile.h"
+#include "core/sim/piles/surfaces.h"
+#include "core/sim/weather/lightning.h"
+#include "core/sim/weather/weather.h"
 
 namespace velta {
-
-struct DecorationsFrame;
-struct LedgePile;
-struct Drip;
-struct MascotParticle;
-struct Spark;
-struct Snowball;
-struct WireEditorState;
-struct KoiPond;
-struct JellyfishScene;
-struct BirdFlock;
-struct ButterflyScene;
-struct KittenScene;
-struct FishSchool;
 
 // The rest-mode column of texts (UTF-8), made by the rest mode every frame while it shows.
 struct RestTexts {
@@ -44,37 +44,7 @@ struct RestTexts {
   std::string hint;
 };
 
-// The taskbar pile as the drawing takes it. Kind none (255) while the pile's fill is 0.
-struct PileOutline {
-  std::span<const PilePoint> points;  // (x, height above the baseline), sorted by x
-  float width = 0;                    // the pile's columns x 8 x scale
-  float baseline = 0;                 // the taskbar top
-  float wave_phase = 0;
-  std::uint32_t revision = 0;
-  std::uint8_t kind = kPileNone;  // 0 snow, 1 water, 2 leaves, 255 none
-};
-
-// MascotFrame::facing and ::hat when there is no mascot.
-inline constexpr std::uint8_t kNoMascot = 2;
-
-// The mascot in this frame: where its cell lies in the mascot atlas and where and how it stands.
-struct MascotFrame {
-  Rect source;             // the atlas cell, sheet pixels
-  Point hat_anchor;        // cell pixels (`mascot_hat_anchor`)
-  float x = 0;             // centre
-  float bottom = 0;        // the taskbar top minus the pile height under x (`pile_height_under`)
-  float height_above_ground = 0;  // positive while in the air
-  float scale_x = 1;
-  float scale_y = 1;
-  float angle = 0;         // radians
-  float displayed_height = 0;  // 72 x scale
-  float foot_offset = 0;   // cell pixels below the bottom
-  std::uint8_t facing = kNoMascot;  // 1 mirrored, 0 as drawn, 2 no mascot
-  std::uint8_t hat = kNoMascot;     // 1 with the winter hat, 0 without, 2 no mascot
-};
-
-// FrameScene::debris_kind and ::backdrop_index when absent.
-inline constexpr std::uint8_t kNoDebris = 255;
+// FrameScene::backdrop_index when absent (FrameScene::debris_kind: kNoDebris, pile_drawing.h).
 inline constexpr std::uint8_t kNoBackdrop = 255;
 
 struct FrameScene {
@@ -130,18 +100,5 @@ struct FrameScene {
   float height = 0;
   float scale = 1;             // the monitor's DPI scale
 };
-
-// The winter hat's anchor in the mascot cell, cell pixels.
-Point mascot_hat_anchor(std::uint32_t cell) noexcept;
-
-// Whether the mascot wears the hat: while it snows with the pile decorations on.
-bool mascot_wears_hat(const OptionValues& settings) noexcept;
-
-// The height of the pile column under x: column floor(x / max(8 x pile scale, 1)), negative x giving
-// column 0; 0 beyond the pile's columns.
-float pile_height_under(std::span<const float> column_heights, float pile_scale, float x) noexcept;
-
-// The pile as the drawing takes it, with the taskbar top as its baseline.
-PileOutline pile_outline(const Accumulation& pile, float baseline) noexcept;
 
 }  // namespace velta

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/draw/palettes.h"
-#include "core/draw/text_layout.h"
+#include "core/canvas/text_layout.h"
+#include "core/draw/palettes/palettes.h"
 #include "core/text/translate.h"
 
 namespace velta {

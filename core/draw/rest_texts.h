@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
 #include "core/draw/frame_scene.h"
 #include "core/settings/options.h"
 #include "core/text/language.h"

@@ -1,11 +1,11 @@
 #include "core/guide/guide_page.h"
 
-#include "core/embedded.h"
 #include "core/guide/base64.h"
 #include "core/guide/code_points.h"
 #include "core/guide/guide_state.h"
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
-#include "core/util/path.h"
+#include "core/util/embedded.h"
 
 namespace velta {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/pause/pause_list.h"
+#include "core/settings/pause_list.h"
 #include "core/text/lowercase.h"
 
 namespace velta {

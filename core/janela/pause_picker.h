@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/window_watch.h"
+#include "core/watcher/window_watch.h"
 
 namespace velta {
 

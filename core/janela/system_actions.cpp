@@ -1,7 +1,7 @@
 #include "core/janela/system_actions.h"
 
 #include "core/janela/pause_picker.h"
-#include "core/pause/pause_list.h"
+#include "core/settings/pause_list.h"
 
 namespace velta {
 namespace {

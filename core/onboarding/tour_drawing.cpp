@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/embedded.h"
 #include "core/onboarding/tour_texts.h"
 #include "core/text/translate.h"
+#include "core/util/embedded.h"
 
 namespace velta {
 namespace {

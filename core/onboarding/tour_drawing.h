@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/draw/canvas.h"
-#include "core/draw/picture_decoder.h"
+#include "core/canvas/canvas.h"
+#include "core/canvas/picture_decoder.h"
 #include "core/onboarding/tour.h"
 #include "core/render/overlay_rules.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 
 namespace velta {
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app/run_state.h"
-#include "core/pause/pause_list.h"
+#include "core/settings/pause_list.h"
 #include "core/text/white_space.h"
 
 namespace velta {
@@ -159,18 +158,6 @@ PauseState decide_pause(const OptionValues& settings, std::span<const std::strin
 
   // Only the pause list is in force, and it did not match.
   return full_state;
-}
-
-void evaluate_pause(AppState& app, AppHost& host, PauseProbe& probe, PauseThrottle& throttle,
-                    std::int64_t now_ms, bool force) {
-  if (!force && throttle.last_ms && now_ms - *throttle.last_ms < kPauseEvaluationIntervalMs) return;
-  throttle.last_ms = now_ms;
-  const PauseRuleContext context{!app.session_inactive, app.rest.active};
-  const PauseState state = decide_pause(app.settings, app.pause_list, context, probe);
-  if (state == app.pause_state) return;
-  app.pause_state = state;
-  app.pacing.surfaces_blank = false;
-  refresh_run_state(app, host);
 }
 
 }  // namespace velta

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/app_host.h"
-#include "core/app/app_state.h"
-#include "core/app/window_watch.h"
 #include "core/settings/options.h"
+#include "core/watcher/window_watch.h"
 
 namespace velta {
+
+// Decided by the automatic pause rules; applies to all monitors.
+enum class PauseState : std::uint8_t { Paused = 0, Muted = 1, Running = 2 };
 
 // Lower-case words compared exactly (programs) or looked for inside titles (phrases).
 std::span<const std::string_view> game_programs();
@@ -60,14 +61,10 @@ PauseState decide_pause(const OptionValues& settings, std::span<const std::strin
 // Evaluations from the frame path come at most this often.
 inline constexpr std::int64_t kPauseEvaluationIntervalMs = 750;
 
-// When the last evaluation ran (milliseconds of a steady clock), kept beside AppState.
+// When the last evaluation ran (milliseconds of a steady clock), kept beside AppState (evaluate_pause,
+// core/app/run_state.h).
 struct PauseThrottle {
   std::optional<std::int64_t> last_ms;
 };
-
-// Runs the rules unless, without force, the last evaluation was less than 750 ms ago. A changed state is
-// stored, the surfaces are no longer taken as blank and the run state (and the audio thread) follow.
-void evaluate_pause(AppState& app, AppHost& host, PauseProbe& probe, PauseThrottle& throttle,
-                    std::int64_t now_ms, bool force);
 
 }  // namespace velta

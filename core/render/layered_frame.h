@@ -20,8 +20,8 @@
 #include <span>
 #include <vector>
 
-#include "core/draw/dirty_tiles.h"
-#include "core/draw/pixels.h"
+#include "core/canvas/dirty_tiles.h"
+#include "core/canvas/pixels.h"
 
 namespace velta {
 

@@ -1,6 +1,6 @@
 #include "core/render/surface_recovery.h"
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 
 namespace velta {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/util/path.h"
+#include "core/platform/path.h"
 
 namespace velta {
 namespace {

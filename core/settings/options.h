@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/text/language.h"
+
 namespace velta {
 
 // clima.tipo
@@ -38,11 +40,7 @@ enum class ScreenLayer : std::uint8_t { AboveAll, Desktop };
 enum class MonitorChoice : std::uint8_t { All, PrimaryOnly };
 // sistema.acao_pausa_app
 enum class PauseAction : std::uint8_t { PauseAll, MuteOnly };
-// sistema.idioma: 0 automatic, then the 14 languages in catalogue order (pt, en, es, ja, de, fr, ko, zh, it,
-// ru, pl, tr, nl, id).
-enum class LanguageChoice : std::uint8_t {
-  Automatic, Pt, En, Es, Ja, De, Fr, Ko, Zh, It, Ru, Pl, Tr, Nl, Id
-};
+// sistema.idioma: LanguageChoice, with the languages (core/text/language.h)
 // tobbo.ritmo
 enum class MascotPace : std::uint8_t { Calm, Normal, Lively };
 // animais.tipo

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/pause/pause_list.h"
 #include "core/settings/config.h"
 #include "core/settings/config_file.h"
+#include "core/settings/pause_list.h"
 
 namespace velta {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velta {
 namespace {
@@ -145,6 +146,37 @@ void active_scene_windows(std::span<const MonitorScene> scenes, std::vector<std:
   out.clear();
   for (const MonitorScene& scene : scenes)
     if (scene.layer.mode != LayerMode::None) out.push_back(scene.layer.window);
+}
+
+CreatureScenes make_creature_scenes(const SceneSeeds& seeds) {
+  CreatureScenes c;
+  c.koi = KoiPond(seeds.koi);
+  c.jellyfish = JellyfishScene(seeds.jellyfish);
+  c.kitten = KittenScene(seeds.kitten);
+  c.fish = FishSchool(seeds.fish);
+  c.songbirds = BirdFlock(seeds.birds);
+  c.butterflies = ButterflyScene(seeds.butterflies);
+  return c;
+}
+
+void apply_mascot_event(std::span<MonitorScene> scenes, const MascotPileEvent& event,
+                        std::optional<std::size_t> primary) {
+  const std::size_t main = primary.value_or(scenes.size());
+  const bool has_main = main < scenes.size();
+  if (event.kind == kMascotClearRange) {
+    if (has_main) accumulation_clear_range(scenes[main].pile, event.lo, event.hi);
+    return;
+  }
+  if (event.kind != kMascotLeft || event.previous_state != 1) return;
+  constexpr float kEverywhere = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    Accumulation& pile = scenes[i].pile;
+    if (i == main) {
+      accumulation_clear_range(pile, -kEverywhere, kEverywhere);
+    } else if (pile.fill > 0) {
+      accumulation_start_melt(pile, kMeltMascotLeft);
+    }
+  }
 }
 
 }  // namespace velta

@@ -11,12 +11,12 @@
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
-#include "core/sim/decorations.h"
-#include "core/sim/creatures.h"
-#include "core/sim/pile.h"
-#include "core/sim/rng.h"
-#include "core/sim/surfaces.h"
-#include "core/sim/weather.h"
+#include "core/sim/creatures/creature_scenes.h"
+#include "core/sim/decorations/decorations.h"
+#include "core/sim/piles/pile.h"
+#include "core/sim/piles/surfaces.h"
+#include "core/sim/weather/weather.h"
+#include "core/util/rng.h"
 
 namespace velta {
 
@@ -98,6 +98,9 @@ struct SceneSeeds {
 };
 SceneSeeds scene_seeds(std::uint64_t n);
 
+// The six creature records, each with its own generator.
+CreatureScenes make_creature_scenes(const SceneSeeds& seeds);
+
 // The monitor's DPI scale: dpi / 96, or 1 when the query failed or gave 0.
 float scale_from_dpi(std::optional<std::uint32_t> dpi);
 
@@ -123,5 +126,11 @@ std::optional<std::size_t> primary_scene_index(std::span<const MonitorScene> sce
 
 // The overlay windows of the scenes that have one (layer mode not none), in list order, into out.
 void active_scene_windows(std::span<const MonitorScene> scenes, std::vector<std::uintptr_t>& out);
+
+// The mascot's event of the frame on the piles: a clear range clears on the primary pile; leaving while
+// clearing clears the rest of the primary pile and melts every other pile in 3 seconds. Without a primary
+// scene only the other piles are touched.
+void apply_mascot_event(std::span<MonitorScene> scenes, const MascotPileEvent& event,
+                        std::optional<std::size_t> primary);
 
 }  // namespace velta

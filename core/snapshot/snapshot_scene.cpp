@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "core/app/app_state.h"
+#include "core/app/creature_dispatch.h"
+#include "core/app/frame_driver.h"
 #include "core/app/rest_mode.h"
 #include "core/app/wallpaper.h"
 #include "core/audio/link.h"
-#include "core/draw/decorations_drawing.h"
-#include "core/draw/mascot_drawing.h"
-#include "core/embedded.h"
+#include "core/draw/decorations/decorations_drawing.h"
+#include "core/draw/mascot/mascot_drawing.h"
 #include "core/platform/fs.h"
-#include "core/sim/creatures.h"
-#include "core/sim/frame.h"
-#include "core/sim/mascot.h"
+#include "core/sim/mascot/mascot.h"
+#include "core/sim/mascot/sparks.h"
 #include "core/sim/scene.h"
-#include "core/sim/sparks.h"
+#include "core/util/embedded.h"
 
 namespace velta {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
+#include "core/canvas/pixels.h"
 #include "core/draw/frame.h"
-#include "core/draw/pixels.h"
 #include "core/draw/rest_texts.h"
 #include "core/geometry/desktop_geometry.h"
 #include "core/settings/light_wires.h"
 #include "core/settings/options.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "core/text/language.h"
 #include "core/util/result.h"
 

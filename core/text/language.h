@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/settings/options.h"
-
 namespace velta {
 
 // In catalogue order; Portuguese (Brazil) is the fall-back for any value out of range.
 enum class Language : std::uint8_t { Pt, En, Es, Ja, De, Fr, Ko, Zh, It, Ru, Pl, Tr, Nl, Id };
 inline constexpr std::size_t kLanguageCount = 14;
+
+// The setting sistema.idioma: 0 automatic, then the 14 languages in catalogue order (pt, en, es, ja, de, fr,
+// ko, zh, it, ru, pl, tr, nl, id).
+enum class LanguageChoice : std::uint8_t {
+  Automatic, Pt, En, Es, Ja, De, Fr, Ko, Zh, It, Ru, Pl, Tr, Nl, Id
+};
 
 // The number of a user text in the catalogue.
 using TextId = std::uint8_t;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 
 namespace velta {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/audio/dsp.h"
 #include "core/audio/fast4.h"
 #include "core/audio/fastmath.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 
 namespace velta {
 namespace {

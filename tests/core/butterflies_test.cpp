@@ -5,9 +5,9 @@
 #include <numbers>
 #include <vector>
 
-#include "core/draw/butterfly_drawing.h"
-#include "core/draw/recording_canvas.h"
-#include "core/sim/butterflies.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/butterfly_drawing.h"
+#include "core/sim/creatures/butterflies.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {
@@ -242,7 +242,7 @@ TEST(Butterflies, ReducedModeLeavesNoTrailButSipsClicksAndVisitsStillSparkle) {
     s.dust.clear();
     s.butterflies[0].x = 1000;
     s.butterflies[0].y = kGround - 60;
-    ASSERT_TRUE(butterflies_visit_mascot(s, 1000, kGround).visited);
+    ASSERT_TRUE(butterflies_visit_mascot(s, 1000, kGround).reacted);
     EXPECT_EQ(s.dust.size(), reduced ? 5u : 10u) << "the visit";
   }
 }
@@ -252,8 +252,8 @@ TEST(Butterflies, TheNearestButterflyVisitsTheMascot) {
   cruise(s.butterflies[0], 1300, kGround - 30);  // beyond 240 px
   cruise(s.butterflies[1], 1100, kGround - 100);
   cruise(s.butterflies[2], 1050, kGround - 200);  // score 50 + 140 = 190 against 100 + 70 = 170
-  const ButterflyVisit v = butterflies_visit_mascot(s, 1000, kGround);
-  ASSERT_TRUE(v.visited);
+  const MascotReaction v = butterflies_visit_mascot(s, 1000, kGround);
+  ASSERT_TRUE(v.reacted);
   EXPECT_EQ(v.x, 1050);
   EXPECT_EQ(v.y, kGround - 100);
   const Butterfly& b = s.butterflies[1];
@@ -263,7 +263,7 @@ TEST(Butterflies, TheNearestButterflyVisitsTheMascot) {
   EXPECT_EQ(s.butterflies[2].target_x, 100);
   EXPECT_TRUE(s.visit_flag);
   EXPECT_EQ(s.mascot_cooldown, 3.8f);
-  EXPECT_FALSE(butterflies_visit_mascot(s, 1000, kGround).visited);
+  EXPECT_FALSE(butterflies_visit_mascot(s, 1000, kGround).reacted);
 }
 
 TEST(Butterflies, TargetsLieOnTheSurfaceAndPerchesAreNotCrowded) {
@@ -273,7 +273,7 @@ TEST(Butterflies, TargetsLieOnTheSurfaceAndPerchesAreNotCrowded) {
   rest(s.butterflies[0], 230, 300, 1, 200);  // all the room on the narrow window
   int on_window = 0, ground = 0, free = 0;
   for (int i = 0; i < 2000; ++i) {
-    const ButterflyTarget t = butterfly_choose_target(s, &s.butterflies[1]);
+    const PerchTarget t = butterfly_choose_target(s, &s.butterflies[1]);
     if (t.has_perch && t.perch_surface == 1) {
       ++on_window;
     } else if (t.has_perch) {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/draw/butterfly_drawing.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/butterfly_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/recording_canvas.h"
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/sparks.h"
 
 namespace velta {
 namespace {
@@ -127,7 +127,7 @@ TEST(ButterflyDrawing, BlossomsAndDustFadeWithTheirLife) {
   s.butterflies.clear();
   s.blossoms.push_back({1, kGroundPerch, 300, 650, 22, 7, 14, 0, true, 2});
   emit_dust_trail(s, 600, 300, 1, 1, 10);
-  s.dust[0].life = s.dust[0].lifetime / 4;
+  s.dust[0].life = s.dust[0].max_life / 4;
   RecordingCanvas canvas;
   draw_butterflies(canvas, s, 0.8f);
   const auto petals = with_rgb(canvas, DrawOp::fill_ellipse, blossom_petal_colour(2));

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
-#include "core/util/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -4,8 +4,8 @@
 
 #include <map>
 
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
-#include "core/util/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/jellyfish_drawing.h"
+#include "core/draw/creatures/koi_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/jellyfish_drawing.h"
-#include "core/draw/koi_drawing.h"
-#include "core/draw/recording_canvas.h"
 
 namespace velta {
 namespace {

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/draw/decorations_drawing.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/decorations/decorations_drawing.h"
+#include "core/draw/decorations/wire_editor_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/recording_canvas.h"
-#include "core/draw/wire_editor_drawing.h"
 #include "core/settings/config.h"
-#include "core/sim/decorations.h"
-#include "core/sim/snowballs.h"
+#include "core/sim/decorations/decorations.h"
+#include "core/sim/mascot/snowballs.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/settings/config.h"
-#include "core/sim/decorations.h"
+#include "core/sim/decorations/decorations.h"
 
 namespace velta {
 namespace {

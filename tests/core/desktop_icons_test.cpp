@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/geometry/desktop_icons.h"
-#include "core/sim/surfaces.h"
+#include "core/sim/piles/surfaces.h"
 
 namespace velta {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/app/diagnostic_log.h"
-#include "core/util/path.h"
+#include "core/platform/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -4,9 +4,9 @@
 #include <string>
 #include <tuple>
 
-#include "core/draw/flatten.h"
-#include "core/draw/geometry.h"
-#include "core/draw/text_layout.h"
+#include "core/canvas/flatten.h"
+#include "core/canvas/geometry.h"
+#include "core/canvas/text_layout.h"
 
 namespace velta {
 namespace {

@@ -6,13 +6,13 @@
 
 #include "core/app/event_dispatch.h"
 #include "core/app/run_state.h"
+#include "core/platform/path.h"
 #include "core/settings/config_editor.h"
 #include "core/settings/config_file.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
-#include "core/sim/pile.h"
+#include "core/sim/piles/pile.h"
 #include "core/text/translate.h"
-#include "core/util/path.h"
 #include "tests/core/fake_app_host.h"
 #include "tests/support/testing.h"
 

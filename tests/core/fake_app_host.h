@@ -10,7 +10,7 @@
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
-#include "core/draw/decorations_drawing.h"
+#include "core/draw/decorations/decorations_drawing.h"
 
 namespace velta::testing {
 

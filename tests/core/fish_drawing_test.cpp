@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/draw/fish_drawing.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/fish_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/recording_canvas.h"
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/sparks.h"
 
 namespace velta {
 namespace {
@@ -113,7 +113,7 @@ TEST(FishDrawing, EffectsComeFirstInTheirColoursAndFade) {
   f.fish.clear();
   f.rings = {{100, 100, 20, 44, 0.425f, 0.85f, 3}};
   f.bubbles = {{200, 200, -30, 2, 0.6f, 1.2f, 0}};
-  f.sparkles = {{300, 300, 0, 0, 0.3f, 0.6f, 3, 2}};
+  f.sparkles = {{300, 300, 0, 0, 3, 0.3f, 0.6f, 2}};  // size 3, half its life left
   f.pellets = {{400, 400, -4, 6, 0.7f, 7, 0, 4}};
   RecordingCanvas canvas;
   draw_fish_school(canvas, f, 1);

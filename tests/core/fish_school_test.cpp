@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/sim/fish_school.h"
+#include "core/sim/creatures/fish_school.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {
@@ -435,7 +435,7 @@ TEST(FishSchool, GlowingFishShedSparklesThatFade) {
     ++frames;
   }
   ASSERT_EQ(f.sparkles.size(), 1u);
-  const TrailSpark t = f.sparkles[0];
+  const EffectMote t = f.sparkles[0];
   EXPECT_LT(t.x, f.fish[0].x) << "behind a fish swimming right";
   EXPECT_GE(t.max_life, 0.45f);
   EXPECT_LT(t.max_life, 0.9f);
@@ -488,8 +488,8 @@ TEST(FishSchool, TheMascotCallsTheSchoolToHim) {
   }
   f.fish[4].x = 800;
   f.fish[4].y = 700;
-  const FishMascotCall call = fish_mascot_call(f, 800, 852, true);
-  ASSERT_TRUE(call.called);
+  const MascotReaction call = fish_mascot_call(f, 800, 852, true);
+  ASSERT_TRUE(call.reacted);
   EXPECT_EQ(call.x, 800);
   EXPECT_EQ(call.y, 852 - 44);
   const NeonFish& n = f.fish[4];
@@ -506,7 +506,7 @@ TEST(FishSchool, TheMascotCallsTheSchoolToHim) {
   EXPECT_EQ(f.mascot_cooldown, 2.6f);
   EXPECT_TRUE(f.feed_sound);
   EXPECT_EQ(f.feed_cooldown, 0.8f);
-  EXPECT_FALSE(fish_mascot_call(f, 800, 852, true).called) << "waits 2.6 s";
+  EXPECT_FALSE(fish_mascot_call(f, 800, 852, true).reacted) << "waits 2.6 s";
 
   // Nobody within reach: the first three come over.
   FishSchool g = school();
@@ -515,8 +515,8 @@ TEST(FishSchool, TheMascotCallsTheSchoolToHim) {
     k.y = 100;
     k.glow = 0.25f;
   }
-  const FishMascotCall far = fish_mascot_call(g, 200, 852, false);
-  ASSERT_TRUE(far.called);
+  const MascotReaction far = fish_mascot_call(g, 200, 852, false);
+  ASSERT_TRUE(far.reacted);
   EXPECT_EQ(far.y, 852 - 36);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(g.fish[i].glow, 1);
@@ -530,7 +530,7 @@ TEST(FishSchool, TheMascotCallsTheSchoolToHim) {
   EXPECT_EQ(fish_mascot_call(high, 200, 50, true).y, 40);
   g.fish.clear();
   g.mascot_cooldown = 0;
-  EXPECT_FALSE(fish_mascot_call(g, 200, 852, true).called);
+  EXPECT_FALSE(fish_mascot_call(g, 200, 852, true).reacted);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
+#include "core/canvas/recording_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/palettes.h"
-#include "core/draw/recording_canvas.h"
+#include "core/draw/palettes/palettes.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -1,9 +1,9 @@
 // The frame driver's pile, window-surface and desktop-icon steps.
 #include <gtest/gtest.h>
 
+#include "core/app/frame_driver.h"
 #include "core/app/pacing.h"
-#include "core/sim/atlas.h"
-#include "core/sim/frame.h"
+#include "core/sim/mascot/atlas.h"
 #include "tests/core/fake_app_host.h"
 
 namespace velta {

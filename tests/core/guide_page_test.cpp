@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/embedded.h"
 #include "core/guide/base64.h"
 #include "core/guide/guide_page.h"
 #include "core/guide/guide_state.h"
+#include "core/platform/path.h"
 #include "core/settings/config.h"
-#include "core/util/path.h"
+#include "core/util/embedded.h"
 #include "tests/support/testing.h"
 
 namespace velta {

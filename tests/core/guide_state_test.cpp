@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/guide/guide_state.h"
+#include "core/platform/path.h"
 #include "core/settings/config.h"
 #include "core/settings/config_file.h"
 #include "core/text/language.h"
-#include "core/util/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/sim/jellyfish.h"
+#include "core/sim/creatures/jellyfish.h"
 
 namespace velta {
 namespace {
@@ -156,11 +156,11 @@ TEST(Jellyfish, GlowSparksDrawTheirNumbersInOrder) {
   JellyfishScene s = scene(800, 600, 2);
   Rng r = s.rng;
   emit_jelly_glow(s, 200, 100, 1, 3, 0.5f);
-  const JellyGlowSpark& g = s.sparks.back();
+  const EffectMote& g = s.sparks.back();
   const float a = 2 * kPi * rand_f32(r);
   const float speed = (12 + 46 * rand_f32(r)) * 0.5f;
-  EXPECT_EQ(g.lifetime, 1.1f + 1.3f * rand_f32(r));
-  EXPECT_EQ(g.life, g.lifetime);
+  EXPECT_EQ(g.max_life, 1.1f + 1.3f * rand_f32(r));
+  EXPECT_EQ(g.life, g.max_life);
   EXPECT_EQ(g.x, 200 + (20 * rand_f32(r) - 10));
   EXPECT_EQ(g.y, 100 + (16 * rand_f32(r) - 8));
   EXPECT_EQ(g.size, 1.5f + 1.8f * rand_f32(r));
@@ -371,8 +371,8 @@ TEST(Jellyfish, MascotTouchesTheBestPlacedOneAboveTheTaskbar) {
   place(s.jellies[1], 960, T - 150);  // better: 0 + 75
   place(s.jellies[2], 960, T - 211);  // too high
   place(s.jellies[3], 960 + 186, T - 10);  // too far aside
-  const JellyMascotTouch touch = jellyfish_mascot_touch(s, 960, T, false);
-  ASSERT_TRUE(touch.touched);
+  const MascotReaction touch = jellyfish_mascot_touch(s, 960, T, false);
+  ASSERT_TRUE(touch.reacted);
   // Both that improved the best were touched; the sparkles go between him and the last.
   EXPECT_EQ(s.jellies[0].glow, 1);
   EXPECT_EQ(s.jellies[1].glow, 1);
@@ -388,19 +388,19 @@ TEST(Jellyfish, MascotTouchesTheBestPlacedOneAboveTheTaskbar) {
   EXPECT_EQ(s.sparks.size(), 4u);
   EXPECT_EQ(s.mascot_cooldown, 3.8f);
   EXPECT_TRUE(s.touch_flag);
-  EXPECT_FALSE(jellyfish_mascot_touch(s, 960, T, false).touched);  // the cooldown
+  EXPECT_FALSE(jellyfish_mascot_touch(s, 960, T, false).reacted);  // the cooldown
 
   // While he performs: six sparks and a shorter wait. Dash is capped at 75.
   JellyfishScene p = scene(1920, 1080, 2);
   place(p.jellies[0], 960, T - 50);
   p.jellies[0].dash = 70;
   place(p.jellies[1], 100, 100);
-  ASSERT_TRUE(jellyfish_mascot_touch(p, 960, T, true).touched);
+  ASSERT_TRUE(jellyfish_mascot_touch(p, 960, T, true).reacted);
   EXPECT_EQ(p.sparks.size(), 6u);
   EXPECT_EQ(p.mascot_cooldown, 2.8f);
   EXPECT_EQ(p.jellies[0].dash, 75);
   // Not a place, or nobody near: nothing.
-  EXPECT_FALSE(jellyfish_mascot_touch(p, std::nanf(""), T, false).touched);
+  EXPECT_FALSE(jellyfish_mascot_touch(p, std::nanf(""), T, false).reacted);
 }
 
 TEST(Jellyfish, SeededMinuteIsReproducibleAndTentaclesKeepTheirLength) {

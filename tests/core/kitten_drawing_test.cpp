@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/kitten_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/kitten_drawing.h"
-#include "core/draw/recording_canvas.h"
 
 namespace velta {
 namespace {

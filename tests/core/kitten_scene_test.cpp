@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/sim/kitten_scene.h"
+#include "core/sim/creatures/kitten_scene.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {
@@ -51,7 +51,7 @@ TEST(KittenScene, SpawningPutsKittensOnTheGroundAndFrogsOnPads) {
     EXPECT_EQ(c.y, kGround);
     EXPECT_EQ(c.coat, i);
     EXPECT_EQ(c.state, i == 0 ? kKittenWalk : kKittenSit);
-    EXPECT_EQ(c.surface, kGroundSurface);
+    EXPECT_EQ(c.surface, kGroundPerch);
     EXPECT_GE(c.size, 0.94f);
     EXPECT_LT(c.size, 1.08f);
   }
@@ -427,8 +427,8 @@ TEST(KittenScene, TheMascotCallsTheKittensAndFrogs) {
   k.kittens[0].x = 700;
   k.kittens[0].state = kKittenSit;
   k.kittens[1].x = 1500;
-  const KittenMascotCall call = kitten_mascot_call(k, 800, kGround);
-  ASSERT_TRUE(call.called);
+  const MascotReaction call = kitten_mascot_call(k, 800, kGround);
+  ASSERT_TRUE(call.reacted);
   EXPECT_EQ(k.kittens[0].state, kKittenChase);
   EXPECT_EQ(k.kittens[0].target_x, 800 - 26);
   EXPECT_TRUE(k.kittens[0].facing_right);
@@ -437,12 +437,12 @@ TEST(KittenScene, TheMascotCallsTheKittensAndFrogs) {
   EXPECT_EQ(k.mascot_cooldown, 2.4f);
   EXPECT_TRUE(k.meow_sound);
   EXPECT_EQ(k.marks.size(), 2u);
-  EXPECT_FALSE(kitten_mascot_call(k, 800, kGround).called) << "waits 2.4 s";
+  EXPECT_FALSE(kitten_mascot_call(k, 800, kGround).reacted) << "waits 2.4 s";
   // Nobody near: no call.
   KittenScene far = scene(2, false);
   for (Kitten& c : far.kittens) c.x = 100;
   for (Frog& f : far.frogs) f.x = 100;
-  EXPECT_FALSE(kitten_mascot_call(far, 1500, kGround).called);
+  EXPECT_FALSE(kitten_mascot_call(far, 1500, kGround).reacted);
 }
 
 }  // namespace

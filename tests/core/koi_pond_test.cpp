@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/sim/koi_pond.h"
+#include "core/sim/creatures/koi_pond.h"
 
 namespace velta {
 namespace {
@@ -185,7 +185,7 @@ TEST(KoiPond, FeedingDropsThreePelletsAndTheListNeverExceedsThirtyTwo) {
   EXPECT_TRUE(p.fed_flag);
   ASSERT_EQ(p.ripples.size(), 1u);
   EXPECT_EQ(p.ripples[0].max_radius, 56);
-  EXPECT_EQ(p.ripples[0].lifetime, 1.35f);
+  EXPECT_EQ(p.ripples[0].max_life, 1.35f);
   for (const FoodPellet& f : p.pellets) {
     EXPECT_LE(std::fabs(f.x - 400), 13);
     EXPECT_LE(std::fabs(f.y - 300), 13);
@@ -296,7 +296,7 @@ TEST(KoiPond, AKoiChasesFoodAndEatsIt) {
   // A ripple where the pellet was eaten.
   ASSERT_FALSE(p.ripples.empty());
   EXPECT_EQ(p.ripples.back().max_radius, 28);
-  EXPECT_EQ(p.ripples.back().lifetime, 0.75f);
+  EXPECT_EQ(p.ripples.back().max_life, 0.75f);
 }
 
 TEST(KoiPond, FoodOutOfReachIsIgnored) {
@@ -413,8 +413,8 @@ TEST(KoiPond, MascotFeedPointKeepsThirtySixPixelsFromEveryEdge) {
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
       KoiPond p = pond(c.width, 1080, 2, false, false, seed);
       place(p.koi[0], c.mascot_x, 1000, 0);
-      const KoiMascotFeed feed = koi_mascot_feed(p, c.mascot_x, 1032);
-      ASSERT_TRUE(feed.fed) << c.width;
+      const MascotReaction feed = koi_mascot_feed(p, c.mascot_x, 1032);
+      ASSERT_TRUE(feed.reacted) << c.width;
       EXPECT_GE(feed.x, 36) << c.width;
       EXPECT_LE(feed.x, std::max(c.width - 36, 36.0f)) << c.width;
       if (c.width < 72) {
@@ -432,17 +432,17 @@ TEST(KoiPond, MascotFeedsOnlyAKoiPassingNearTheTaskbarAndWaitsForTheCooldown) {
   KoiPond p = pond(1920, 1080, 2, false);
   place(p.koi[0], 960 + 221, 1000, 0);  // too far aside
   place(p.koi[1], 960, 1032 - 161, 0);  // too high
-  EXPECT_FALSE(koi_mascot_feed(p, 960, 1032).fed);
+  EXPECT_FALSE(koi_mascot_feed(p, 960, 1032).reacted);
   place(p.koi[1], 960 + 219, 1032 - 160, 0);
-  EXPECT_TRUE(koi_mascot_feed(p, 960, 1032).fed);
-  EXPECT_FALSE(koi_mascot_feed(p, 960, 1032).fed);
+  EXPECT_TRUE(koi_mascot_feed(p, 960, 1032).reacted);
+  EXPECT_FALSE(koi_mascot_feed(p, 960, 1032).reacted);
   for (int i = 0; i < 329; ++i) (void)step_koi_pond(p, kDt, {});
   place(p.koi[1], 960, 1000, 0);
-  EXPECT_FALSE(koi_mascot_feed(p, 960, 1032).fed);  // 5.48 s
+  EXPECT_FALSE(koi_mascot_feed(p, 960, 1032).reacted);  // 5.48 s
   (void)step_koi_pond(p, kDt, {});
   (void)step_koi_pond(p, kDt, {});
   place(p.koi[1], 960, 1000, 0);
-  EXPECT_TRUE(koi_mascot_feed(p, 960, 1032).fed);
+  EXPECT_TRUE(koi_mascot_feed(p, 960, 1032).reacted);
 }
 
 // A seeded minute of swimming: the same seed gives the same pond, the body keeps its segment length, the

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/render/layer_sync.h"
+#include "core/app/layer_sync.h"
 #include "tests/core/fake_app_host.h"
 
 namespace velta {

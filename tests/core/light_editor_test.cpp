@@ -5,14 +5,14 @@
 
 #include <cstdlib>
 
+#include "core/app/frame_driver.h"
 #include "core/app/light_editor.h"
 #include "core/app/pacing.h"
+#include "core/platform/path.h"
 #include "core/settings/config.h"
 #include "core/settings/config_file.h"
 #include "core/settings/side_files.h"
-#include "core/sim/frame.h"
 #include "core/text/translate.h"
-#include "core/util/path.h"
 #include "tests/core/fake_app_host.h"
 #include "tests/core/quiet_event_host.h"
 #include "tests/support/testing.h"

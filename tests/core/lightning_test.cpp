@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/sim/lightning.h"
-#include "core/sim/weather.h"
+#include "core/sim/weather/lightning.h"
+#include "core/sim/weather/weather.h"
 
 namespace velta {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/app/loop.h"
-#include "core/sim/pile.h"
+#include "core/sim/piles/pile.h"
 
 namespace velta {
 namespace {

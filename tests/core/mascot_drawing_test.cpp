@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
-#include "core/draw/mascot_drawing.h"
-#include "core/draw/recording_canvas.h"
-#include "core/sim/atlas.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/mascot/mascot_drawing.h"
+#include "core/sim/mascot/atlas.h"
 
 namespace velta {
 namespace {
@@ -174,6 +175,55 @@ TEST(MascotDrawing, FrameStandsOnThePileUnderHim) {
   f = build_mascot_frame(walk, pile, 1000, snow);
   EXPECT_EQ(f.bottom, 1000);
   EXPECT_EQ(f.hat, 0);
+}
+
+TEST(MascotFrame, HatAnchorByAtlasCell) {
+  struct Case {
+    std::uint32_t cell;
+    float x, y;
+  };
+  const Case cases[] = {
+      {0, 54, 24},     {1, 55.2f, 25.4f}, {3, 55.2f, 24.2f}, {4, 35.6f, 25.2f}, {7, 54.4f, 24.7f}, {8, 54, 24},
+      {11, 54, 24},    {12, 53.6f, 24.9f}, {17, 53.6f, 23.8f}, {18, 66.8f, 29.1f}, {21, 66.8f, 29.1f},
+      {23, 66.8f, 30.2f}, {24, 47.4f, 25}, {25, 54.2f, 29}, {30, 72, 20},
+      {32, 35.1f, 22}, {37, 54, 22},    {40, 53.6f, 30}, {45, 60.1f, 27}, {46, 54, 24},    {47, 41.2f, 30},
+      {48, 48, 21},    {49, 54, 24},    {50, 49.6f, 29}, {53, 58.2f, 28}, {55, 58.2f, 28}, {57, 45.2f, 24},
+      {58, 50.2f, 26}, {63, 50.2f, 25}, {64, 55.2f, 25.4f}, {65, 56, 23.4f}, {68, 54.4f, 23.5f},
+      {69, 50.2f, 25.4f}, {72, 50.2f, 25.4f}, {74, 50.2f, 24.1f},
+      {75, 54, 24},    {9999, 54, 24},
+  };
+  for (const Case& c : cases) {
+    const Point p = mascot_hat_anchor(c.cell);
+    EXPECT_FLOAT_EQ(p.x, c.x) << "cell " << c.cell;
+    EXPECT_FLOAT_EQ(p.y, c.y) << "cell " << c.cell;
+  }
+}
+
+TEST(MascotFrame, HatOnlyWhileItSnowsWithPileDecorations) {
+  OptionValues s;
+  s.weather = WeatherKind::Snow;
+  s.pile_decorations = true;
+  EXPECT_TRUE(mascot_wears_hat(s));
+  s.pile_decorations = false;
+  EXPECT_FALSE(mascot_wears_hat(s));
+  s.pile_decorations = true;
+  s.weather = WeatherKind::Storm;
+  EXPECT_FALSE(mascot_wears_hat(s));
+}
+
+TEST(MascotFrame, PileHeightUnderTheMascot) {
+  const std::vector<float> heights = {3, 5, 7, 9};  // columns of 8 x scale pixels
+  struct Case {
+    float scale, x, expected;
+  };
+  const Case cases[] = {
+      {1, 0, 3},     {1, 7.9f, 3},   {1, 8, 5},       {1, 31.9f, 9}, {1, 32, 0},  // beyond the last column
+      {1, -20, 3},                                                             // negative x: column 0
+      {2, 16, 5},    {2, 15.9f, 3},  {0.1f, 1.5f, 5},                          // columns at least 1 px wide
+      {1, std::nanf(""), 3},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(pile_height_under(heights, c.scale, c.x), c.expected) << c.scale << " " << c.x;
+  EXPECT_FLOAT_EQ(pile_height_under({}, 1, 5), 0);
 }
 
 TEST(PointerEffectsDrawing, EachSparkKindHasItsShape) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "core/app/frame_driver.h"
+#include "core/app/mascot_step.h"
 #include "core/app/pacing.h"
-#include "core/draw/draw_status.h"
-#include "core/sim/atlas.h"
-#include "core/sim/frame.h"
-#include "core/sim/mascot_step.h"
+#include "core/canvas/draw_status.h"
+#include "core/sim/mascot/atlas.h"
 #include "tests/core/fake_app_host.h"
 
 namespace velta {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/sim/atlas.h"
-#include "core/sim/mascot.h"
+#include "core/sim/mascot/atlas.h"
+#include "core/sim/mascot/mascot.h"
 
 namespace velta {
 namespace {

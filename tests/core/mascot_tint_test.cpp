@@ -3,9 +3,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include "core/canvas/software_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/mascot_tint.h"
-#include "core/draw/software_canvas.h"
+#include "core/draw/mascot/mascot_tint.h"
 
 namespace velta {
 namespace {

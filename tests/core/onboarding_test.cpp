@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/draw/recording_canvas.h"
+#include "core/canvas/recording_canvas.h"
 #include "core/onboarding/tour.h"
 #include "core/onboarding/tour_drawing.h"
 #include "core/onboarding/tour_texts.h"

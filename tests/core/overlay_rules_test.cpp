@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "core/render/overlay_rules.h"
 
 namespace velta {

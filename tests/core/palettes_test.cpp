@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/draw/palettes.h"
+#include "core/draw/palettes/palettes.h"
 
 namespace velta {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/draw/particle_atlas.h"
-#include "core/draw/recording_canvas.h"
-#include "core/draw/software_canvas.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/canvas/software_canvas.h"
+#include "core/draw/weather/particle_atlas.h"
 
 namespace velta {
 namespace {

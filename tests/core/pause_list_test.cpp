@@ -1,7 +1,7 @@
 // The pause-list format: name normal form, reading, joining.
 #include <gtest/gtest.h>
 
-#include "core/pause/pause_list.h"
+#include "core/settings/pause_list.h"
 
 namespace velta {
 namespace {

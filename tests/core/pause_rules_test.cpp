@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/app/run_state.h"
 #include "core/pause/pause_rules.h"
 #include "core/settings/config.h"
 #include "tests/core/fake_app_host.h"

@@ -4,10 +4,10 @@
 #include <numbers>
 #include <vector>
 
+#include "core/canvas/recording_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/palettes.h"
-#include "core/draw/pile_drawing.h"
-#include "core/draw/recording_canvas.h"
+#include "core/draw/palettes/palettes.h"
+#include "core/draw/piles/pile_drawing.h"
 
 namespace velta {
 namespace {
@@ -37,6 +37,28 @@ struct Outline {
 };
 
 std::size_t count(const RecordingCanvas& c, DrawOp op) { return c.count(op); }
+
+TEST(PileOutline, FromTheTaskbarPile) {
+  Accumulation pile = make_pile(7);
+  fit_pile_to_monitor(pile, 1920, 1.5f);
+  pile.outline = {{0, 2}, {12, 4}};
+  pile.phase = 0.7f;
+  pile.revision = 42;
+  pile.kind = kPileWater;
+  pile.fill = 0.3f;
+  const PileOutline o = pile_outline(pile, 1040);
+  EXPECT_EQ(o.points.data(), pile.outline.data());
+  EXPECT_EQ(o.points.size(), 2u);
+  EXPECT_FLOAT_EQ(o.width, float(pile.heights.size()) * 8 * 1.5f);
+  EXPECT_GE(o.width, 1920);
+  EXPECT_FLOAT_EQ(o.baseline, 1040);
+  EXPECT_FLOAT_EQ(o.wave_phase, 0.7f);
+  EXPECT_EQ(o.revision, 42u);
+  EXPECT_EQ(o.kind, kPileWater);
+  // An empty pile is drawn as none, whatever its kind.
+  pile.fill = 0;
+  EXPECT_EQ(pile_outline(pile, 1040).kind, kPileNone);
+}
 
 TEST(PileProfile, WaterWavesOnlyWhereTheWaterIsRaised) {
   Outline o({0, 0.25f, 0.3f, 10}, kPileWater);

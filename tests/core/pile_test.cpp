@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/sim/pile.h"
+#include "core/sim/piles/pile.h"
 #include "core/sim/scene.h"
 
 namespace velta {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/draw/pixel_ops.h"
+#include "core/canvas/pixel_ops.h"
 
 namespace velta {
 namespace {

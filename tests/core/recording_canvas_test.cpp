@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/draw/recording_canvas.h"
+#include "core/canvas/recording_canvas.h"
 
 namespace velta {
 namespace {

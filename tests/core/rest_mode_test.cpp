@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/app/frame_driver.h"
 #include "core/app/pacing.h"
 #include "core/app/rest_mode.h"
-#include "core/sim/frame.h"
 #include "tests/core/fake_app_host.h"
 #include "tests/core/quiet_event_host.h"
 #include "tests/support/testing.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/canvas/recording_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/palettes.h"
-#include "core/draw/recording_canvas.h"
+#include "core/draw/palettes/palettes.h"
 #include "core/draw/rest_texts.h"
 
 namespace velta {

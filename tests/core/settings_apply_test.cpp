@@ -59,17 +59,6 @@ TEST(SettingsApply, StepsFollowTheChangedKeys) {
   EXPECT_EQ(apply_steps(off, default_options()), kApplyMascotSettings);
 }
 
-TEST(SettingsApply, CreatureEconomy) {
-  OptionValues v = default_options();
-  v.style = VisualStyle::Economy;
-  EXPECT_TRUE(creature_economy(v, false));
-  v.style = VisualStyle::Realistic;
-  EXPECT_FALSE(creature_economy(v, false));
-  EXPECT_TRUE(creature_economy(v, true));
-  v.reduce_on_battery = false;
-  EXPECT_FALSE(creature_economy(v, true));
-}
-
 TEST(SettingsApply, ProblemBalloonText) {
   const ConfigWarning syntax{4, "erro de sintaxe", std::nullopt, true};
   EXPECT_EQ(config_problems_text(std::vector<ConfigWarning>{syntax}, Language::En), "Line 4: syntax error");

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
+#include "core/platform/path.h"
 #include "core/settings/config.h"
 #include "core/settings/config_file.h"
 #include "core/settings/side_files.h"
-#include "core/util/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

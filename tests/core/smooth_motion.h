@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/draw/recording_canvas.h"
+#include "core/canvas/recording_canvas.h"
 
 namespace velta::testing {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/sim/atlas.h"
-#include "core/sim/snowballs.h"
-#include "core/sim/sparks.h"
+#include "core/sim/mascot/atlas.h"
+#include "core/sim/mascot/snowballs.h"
+#include "core/sim/mascot/sparks.h"
 
 namespace velta {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "core/draw/blur.h"
-#include "core/draw/draw_status.h"
-#include "core/draw/software_canvas.h"
+#include "core/canvas/blur.h"
+#include "core/canvas/draw_status.h"
+#include "core/canvas/software_canvas.h"
 
 namespace velta {
 namespace {

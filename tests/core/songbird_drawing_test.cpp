@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/creatures/songbird_drawing.h"
 #include "core/draw/frame.h"
-#include "core/draw/recording_canvas.h"
-#include "core/draw/songbird_drawing.h"
 
 namespace velta {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/sim/songbirds.h"
+#include "core/sim/creatures/songbirds.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {
@@ -425,8 +425,8 @@ TEST(Songbirds, TheNearestBirdGreetsTheMascot) {
   sit(f.birds[0], 700, kGround, kGroundPerch);
   sit(f.birds[1], 1050, kGround, kGroundPerch);
   sit(f.birds[2], 1000, 600, kGroundPerch);  // too high above the taskbar
-  const BirdGreeting g = songbirds_greet_mascot(f, 1000, kGround);
-  ASSERT_TRUE(g.greeted);
+  const MascotReaction g = songbirds_greet_mascot(f, 1000, kGround);
+  ASSERT_TRUE(g.reacted);
   EXPECT_EQ(g.x, 1025);
   EXPECT_EQ(g.y, kGround - 36);
   EXPECT_FALSE(f.birds[1].facing_right);
@@ -437,11 +437,11 @@ TEST(Songbirds, TheNearestBirdGreetsTheMascot) {
   EXPECT_EQ(f.notes.size(), 2u);
   EXPECT_TRUE(f.song_flag);
   EXPECT_EQ(f.mascot_cooldown, 3.2f);
-  EXPECT_FALSE(songbirds_greet_mascot(f, 1000, kGround).greeted) << "the cooldown";
+  EXPECT_FALSE(songbirds_greet_mascot(f, 1000, kGround).reacted) << "the cooldown";
   BirdFlock empty = flock(2);
   empty.birds.clear();
-  EXPECT_FALSE(songbirds_greet_mascot(empty, 1000, kGround).greeted);
-  EXPECT_FALSE(songbirds_greet_mascot(f, NAN, kGround).greeted);
+  EXPECT_FALSE(songbirds_greet_mascot(empty, 1000, kGround).reacted);
+  EXPECT_FALSE(songbirds_greet_mascot(f, NAN, kGround).reacted);
 }
 
 TEST(Songbirds, BadStepsAndTinySurfacesOnlyHandOverTheFlags) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "core/render/surface_recovery.h"
 
 namespace velta {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/draw/pile_drawing.h"
-#include "core/draw/recording_canvas.h"
-#include "core/sim/surfaces.h"
+#include "core/canvas/recording_canvas.h"
+#include "core/draw/piles/pile_drawing.h"
+#include "core/sim/piles/surfaces.h"
 #include "tests/core/smooth_motion.h"
 
 namespace velta {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/platform/path.h"
 #include "core/toml/toml.h"
-#include "core/util/path.h"
 #include "tests/support/json.h"
 #include "tests/support/testing.h"
 #include "tests/support/toml_check.h"

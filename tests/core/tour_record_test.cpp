@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/tour_record.h"
-#include "core/util/path.h"
+#include "core/platform/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/app/wallpaper.h"
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
-#include "core/util/path.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/sim/weather.h"
+#include "core/sim/weather/weather.h"
 
 namespace velta {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/app/window_watch.h"
+#include "core/watcher/window_watch.h"
 
 namespace velta {
 namespace {

@@ -2,7 +2,7 @@
 // cleared, and the keys that close it.
 #include <gtest/gtest.h>
 
-#include "core/sim/wire_editor.h"
+#include "core/sim/decorations/wire_editor.h"
 
 namespace velta {
 namespace {

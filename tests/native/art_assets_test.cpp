@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/embedded.h"
+#include "core/util/embedded.h"
 #include "tests/support/testing.h"
 
 namespace velta {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/draw/fish_drawing.h"
-#include "core/draw/butterfly_drawing.h"
-#include "core/draw/jellyfish_drawing.h"
-#include "core/draw/kitten_drawing.h"
-#include "core/draw/koi_drawing.h"
-#include "core/draw/songbird_drawing.h"
+#include "core/draw/creatures/butterfly_drawing.h"
+#include "core/draw/creatures/fish_drawing.h"
+#include "core/draw/creatures/jellyfish_drawing.h"
+#include "core/draw/creatures/kitten_drawing.h"
+#include "core/draw/creatures/koi_drawing.h"
+#include "core/draw/creatures/songbird_drawing.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
 #include "tests/support/snapshot_scenes.h"

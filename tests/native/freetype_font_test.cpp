@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "core/draw/software_canvas.h"
+#include "core/canvas/software_canvas.h"
 #include "native/freetype_font.h"
 #include "tests/support/testing.h"
 #include "tests/support/user_texts.h"

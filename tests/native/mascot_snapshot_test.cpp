@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
 #include "tests/support/snapshot_scenes.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/draw/pixels.h"
+#include "core/canvas/pixels.h"
 
 namespace velta::testing {
 

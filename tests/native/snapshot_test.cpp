@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/sim/weather.h"
+#include "core/sim/weather/weather.h"
 #include "native/snapshot.h"
 #include "tests/native/snapshot_reference.h"
 #include "tests/support/snapshot_scenes.h"

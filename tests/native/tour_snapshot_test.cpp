@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "core/draw/software_canvas.h"
+#include "core/canvas/software_canvas.h"
 #include "core/onboarding/tour_drawing.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "native/freetype_font.h"
 #include "native/picture_decoder.h"
 #include "native/snapshot.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <random>
 
-#include "core/util/path.h"
+#include "core/platform/path.h"
 
 namespace velta::testing {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <functional>
 
-#include "core/draw/blur.h"
-#include "core/draw/draw_status.h"
-#include "core/draw/software_canvas.h"
+#include "core/canvas/blur.h"
+#include "core/canvas/draw_status.h"
+#include "core/canvas/software_canvas.h"
 #include "tests/win/d2d_offscreen.h"
 #include "tests/win/documented_interfaces.h"
 #include "win/draw/d2d_canvas.h"

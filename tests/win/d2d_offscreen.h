@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/draw/pixels.h"
+#include "core/canvas/pixels.h"
 
 namespace velta::testing {
 

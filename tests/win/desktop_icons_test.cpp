@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "tests/win/documented_interfaces.h"
-#include "win/desktop_icons.h"
-#include "win/uia_client.h"
+#include "win/geometry/desktop_icons.h"
+#include "win/geometry/uia_client.h"
 
 namespace velta {
 namespace {

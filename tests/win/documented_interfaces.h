@@ -1,6 +1,6 @@
 #pragma once
-// The interfaces Velta declares by hand (win/draw/d2d_sprite_batch.h, win/uia_client.h,
-// win/app/wallpaper_win.h), written out once as Microsoft documents them and apart from those
+// The interfaces Velta declares by hand (win/draw/d2d_sprite_batch.h, win/geometry/uia_client.h,
+// win/wallpaper/wallpaper_win.h), written out once as Microsoft documents them and apart from those
 // declarations: every method of each interface and of each interface it inherits, in the order of the
 // interface's table (its C binding), and the identifiers as the documentation prints them. The tests
 // compare the declarations with these lists at compile time, so a slot or an identifier typed wrong in

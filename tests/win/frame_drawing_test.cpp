@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/canvas/software_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/software_canvas.h"
-#include "core/embedded.h"
+#include "core/util/embedded.h"
 #include "tests/win/d2d_offscreen.h"
 #include "win/draw/d2d_canvas.h"
 #include "win/draw/d2d_particle_atlas.h"

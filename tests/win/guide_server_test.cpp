@@ -13,8 +13,8 @@
 
 #include "core/guide/guide_page.h"
 #include "core/guide/guide_state.h"
+#include "core/platform/path.h"
 #include "core/settings/config_file.h"
-#include "core/util/path.h"
 #include "tests/support/testing.h"
 #include "win/guide/guide_server.h"
 

@@ -14,7 +14,7 @@
 #include "tests/support/testing.h"
 #include "tests/win/message_pump.h"
 #include "win/onboarding/onboarding.h"
-#include "win/render/composition_support.h"
+#include "win/overlay/composition_support.h"
 
 namespace velta {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tests/win/message_pump.h"
-#include "win/app/control.h"
+#include "win/messages/control_messages.h"
+#include "win/overlay/composition_support.h"
 #include "win/overlay/overlay_window.h"
-#include "win/render/composition_support.h"
 
 namespace velta {
 namespace {

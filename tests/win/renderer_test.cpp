@@ -6,17 +6,17 @@
 
 #include <vector>
 
-#include "core/draw/draw_status.h"
-#include "core/settings/config.h"
+#include "core/app/frame_driver.h"
 #include "core/app/run_state.h"
+#include "core/canvas/draw_status.h"
+#include "core/settings/config.h"
 #include "tests/support/testing.h"
 #include "tests/win/message_pump.h"
-#include "win/app/control.h"
 #include "win/app/host.h"
-#include "win/overlay/overlay_window.h"
-#include "core/sim/frame.h"
 #include "win/draw/frame_resources.h"
-#include "win/render/composition_support.h"
+#include "win/messages/control_messages.h"
+#include "win/overlay/composition_support.h"
+#include "win/overlay/overlay_window.h"
 #include "win/render/renderer.h"
 
 namespace velta {

@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "core/app/rest_mode.h"
-#include "core/util/path.h"
-#include "win/app/host.h"
-#include "win/app/wallpaper_win.h"
-#include "win/platform/wide.h"
+#include "core/platform/path.h"
 #include "tests/support/testing.h"
 #include "tests/win/documented_interfaces.h"
+#include "win/app/host.h"
+#include "win/platform/wide.h"
+#include "win/wallpaper/wallpaper_win.h"
 
 namespace velta {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/audio/lofi.h"
-#include "core/sim/rng.h"
+#include "core/util/rng.h"
 #include "tools/lofi/adpcm_encoder.h"
 
 namespace velta {

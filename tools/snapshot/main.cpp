@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/canvas/software_canvas.h"
 #include "core/draw/frame.h"
-#include "core/draw/software_canvas.h"
 #include "core/settings/config.h"
 #include "core/settings/config_file.h"
 #include "core/settings/light_wires.h"

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "core/app/app_state.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
+#include "win/geometry/desktop_icons.h"
 #include "win/tray/tray_icon.h"
-#include "win/desktop_icons.h"
 
 namespace velta {
 

@@ -6,44 +6,16 @@
 namespace velta {
 namespace {
 
-thread_local LoopRequests t_requests;
 UINT g_taskbar_created = 0;
 
 SysError last_error(const char* what) { return SysError{static_cast<std::uint32_t>(GetLastError()), what}; }
 
 }  // namespace
 
-LoopRequests& loop_requests() { return t_requests; }
-
-UINT reload_message_id() {
-  static const UINT id = RegisterWindowMessageW(kReloadMessageName);
-  return id;
-}
-
 UINT taskbar_created_message() { return g_taskbar_created; }
 
-std::size_t broadcast_reload() {
-  const UINT message = reload_message_id();
-  std::size_t count = 0;
-  HWND previous = nullptr;
-  while (HWND w = FindWindowExW(nullptr, previous, kControlWindowClass, nullptr)) {
-    if (message != 0) PostMessageW(w, message, 0, 0);
-    ++count;
-    previous = w;
-  }
-  return count;
-}
-
-Result<HWND> create_popup_window(DWORD ex_style, const wchar_t* window_class, int x, int y, int width,
-                                 int height, HINSTANCE module) {
-  HWND w = CreateWindowExW(ex_style, window_class, kWindowTitle, WS_POPUP, x, y, width, height, nullptr, nullptr,
-                           module, nullptr);
-  if (!w) return last_error("create window");
-  return w;
-}
-
 LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  LoopRequests& r = t_requests;
+  LoopRequests& r = loop_requests();
   switch (message) {
     case kTrayCallbackMessage:
       // The mouse message is the low word with every notify-icon version.

@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "core/app/tray_menu.h"
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "core/text/translate.h"
 #include "win/app/control.h"
 #include "win/audio/sound_thread.h"
-#include "win/tray/tray_icon.h"
 #include "win/geometry/desktop.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/renderer.h"
+#include "win/tray/tray_icon.h"
 
 namespace velta {
 namespace {

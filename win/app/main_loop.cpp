@@ -2,15 +2,15 @@
 
 #include <utility>
 
+#include "core/app/frame_driver.h"
 #include "core/app/light_editor.h"
+#include "core/app/mascot_step.h"
 #include "core/app/pacing.h"
 #include "core/app/rest_mode.h"
 #include "core/app/run_state.h"
 #include "core/app/tray_menu.h"
 #include "core/settings/setups.h"
 #include "core/settings/side_files.h"
-#include "core/sim/frame.h"
-#include "core/sim/mascot_step.h"
 #include "core/text/translate.h"
 #include "win/app/control.h"
 #include "win/platform/folder_watch.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "win/draw/dwrite_fonts.h"
 #include "win/draw/dwrite_glyphs.h"
 #include "win/platform/wide.h"

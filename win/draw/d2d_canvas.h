@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
 #include "win/draw/d2d_sprite_batch.h"
 #include "win/draw/dwrite_glyphs.h"
 

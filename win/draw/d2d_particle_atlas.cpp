@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 
 namespace velta {
 

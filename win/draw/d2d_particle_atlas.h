@@ -6,7 +6,7 @@
 // that way.
 #include <d2d1_1.h>
 
-#include "core/draw/particle_atlas.h"
+#include "core/draw/weather/particle_atlas.h"
 #include "win/draw/d2d_canvas.h"
 
 namespace velta {

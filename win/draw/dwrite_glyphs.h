@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/draw/font.h"
-#include "core/draw/text_layout.h"
+#include "core/canvas/font.h"
+#include "core/canvas/text_layout.h"
 #include "win/draw/dwrite_fonts.h"
 
 namespace velta {

@@ -1,7 +1,7 @@
 #include "win/draw/frame_resources.h"
 
-#include "core/draw/draw_status.h"
-#include "core/embedded.h"
+#include "core/canvas/draw_status.h"
+#include "core/util/embedded.h"
 #include "win/draw/d2d_canvas.h"
 #include "win/draw/d2d_particle_atlas.h"
 #include "win/draw/wic_decoder.h"

@@ -3,7 +3,7 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 
 namespace velta {
 

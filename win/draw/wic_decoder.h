@@ -2,7 +2,7 @@
 // Pictures decoded with the Windows Imaging Component: an imaging factory, a stream on the bytes in
 // memory, a decoder on the stream, its first frame converted to 32-bit premultiplied BGRA. The thread
 // must have COM initialised.
-#include "core/draw/picture_decoder.h"
+#include "core/canvas/picture_decoder.h"
 
 namespace velta {
 

@@ -9,16 +9,16 @@
 #include <variant>
 
 #include "core/app/tour_record.h"
+#include "core/canvas/draw_status.h"
 #include "core/settings/config.h"
 #include "core/settings/config_editor.h"
 #include "core/settings/config_file.h"
 #include "core/settings/side_files.h"
 #include "core/text/language.h"
-#include "core/draw/draw_status.h"
-#include "win/app/control.h"
+#include "win/messages/control_messages.h"
+#include "win/overlay/composition_support.h"
 #include "win/platform/logon_entry.h"
 #include "win/platform/process.h"
-#include "win/render/composition_support.h"
 #include "win/tray/tray_icon.h"
 
 namespace velta {

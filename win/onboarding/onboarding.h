@@ -14,7 +14,7 @@
 
 #include "core/onboarding/tour.h"
 #include "core/onboarding/tour_drawing.h"
-#include "core/sim/atlas.h"
+#include "core/sim/mascot/atlas.h"
 #include "win/onboarding/tour_graphics.h"
 
 namespace velta {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "core/draw/draw_status.h"
-#include "core/draw/software_canvas.h"
+#include "core/canvas/draw_status.h"
+#include "core/canvas/software_canvas.h"
 #include "win/draw/d2d_canvas.h"
 #include "win/draw/dwrite_glyphs.h"
 #include "win/render/composition_surface.h"

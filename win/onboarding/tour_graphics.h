@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
 #include "core/onboarding/tour_drawing.h"
 #include "core/util/result.h"
 #include "win/draw/wic_decoder.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/draw/draw_status.h"
-#include "win/app/control.h"
+#include "core/canvas/draw_status.h"
 #include "win/geometry/desktop.h"
+#include "win/messages/control_messages.h"
+#include "win/overlay/composition_support.h"
 #include "win/platform/wine.h"
-#include "win/render/composition_support.h"
 
 namespace velta {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "core/render/layer_sync.h"
+#include "core/render/layer_windows.h"
 #include "core/render/overlay_rules.h"
 #include "core/sim/scene.h"
 #include "core/util/result.h"

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "core/platform/fs.h"
-#include "core/util/path.h"
+#include "core/platform/path.h"
 #include "win/platform/wide.h"
 
 namespace velta {

@@ -2,7 +2,7 @@
 
 #include <dxgi1_3.h>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 
 // Missing from the MinGW headers; exported by d2d1.dll.
 extern "C" HRESULT WINAPI D2D1CreateDevice(IDXGIDevice* dxgi_device, const D2D1_CREATION_PROPERTIES* properties,

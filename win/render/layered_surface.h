@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "core/draw/software_canvas.h"
+#include "core/canvas/software_canvas.h"
 #include "core/render/layered_frame.h"
 #include "core/util/result.h"
 #include "win/draw/dwrite_glyphs.h"

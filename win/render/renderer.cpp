@@ -2,12 +2,12 @@
 
 #include <wrl/client.h>
 
-#include "core/draw/draw_status.h"
+#include "core/canvas/draw_status.h"
 #include "core/render/surface_recovery.h"
 #include "win/draw/frame_resources.h"
+#include "win/overlay/composition_support.h"
 #include "win/overlay/overlay_window.h"
 #include "win/render/alpha_probe.h"
-#include "win/render/composition_support.h"
 
 namespace velta {
 

@@ -9,7 +9,7 @@
 
 #include "core/app/app_host.h"
 #include "core/app/app_state.h"
-#include "core/draw/canvas.h"
+#include "core/canvas/canvas.h"
 #include "core/draw/frame.h"
 #include "core/draw/frame_scene.h"
 #include "core/render/overlay_rules.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/app/tray_menu.h"
-#include "core/embedded.h"
 #include "core/text/language.h"
-#include "win/app/control.h"
+#include "core/util/embedded.h"
+#include "win/messages/control_messages.h"
 #include "win/platform/wide.h"
 
 namespace velta {

@@ -7,8 +7,8 @@
 #include <deque>
 #include <memory>
 
-#include "win/app/control.h"
 #include "win/geometry/desktop.h"
+#include "win/messages/control_messages.h"
 #include "win/watcher/window_facts.h"
 
 namespace velta {

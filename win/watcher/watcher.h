@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/app/loop.h"
-#include "core/app/window_watch.h"
+#include "core/watcher/window_watch.h"
 
 namespace velta {
 

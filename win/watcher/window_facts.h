@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/window_watch.h"
 #include "core/pause/pause_rules.h"
+#include "core/watcher/window_watch.h"
 
 namespace velta {
 

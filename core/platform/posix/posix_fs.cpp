@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "core/platform/fs.h"
-#include "core/util/path.h"
+#include "core/platform/path.h"
 
 namespace velta {
 namespace {

@@ -20,15 +20,15 @@
 #include <functional>
 #include <string>
 
-#include "core/draw/software_canvas.h"
-#include "core/embedded.h"
+#include "core/canvas/software_canvas.h"
+#include "core/util/embedded.h"
 #include "tests/support/snapshot_scenes.h"
 #include "tests/win/d2d_offscreen.h"
 #include "win/draw/d2d_canvas.h"
 #include "win/draw/d2d_particle_atlas.h"
 #include "win/draw/dwrite_glyphs.h"
 #include "win/draw/wic_decoder.h"
-#include "win/render/composition_support.h"
+#include "win/overlay/composition_support.h"
 
 namespace velta {
 namespace {
