@@ -9,6 +9,7 @@
 
 #include "core/canvas/draw_status.h"
 #include "core/canvas/software_canvas.h"
+#include "win/draw/canvas_dib.h"
 #include "win/draw/d2d_canvas.h"
 #include "win/draw/dwrite_glyphs.h"
 #include "win/render/composition_surface.h"
@@ -50,19 +51,9 @@ class SoftwareTourGraphics final : public TourGraphics {
     if (bitmap_ && pixels_.width == width && pixels_.height == height) return true;
     if (!dc_) dc_ = CreateCompatibleDC(nullptr);
     if (!dc_) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows, as the canvas draws them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP made = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!made || !bits) {
-      if (made) DeleteObject(made);
-      return false;
-    }
+    HBITMAP made = create_canvas_dib(dc_, width, height, &bits);
+    if (!made) return false;
     HGDIOBJ old = SelectObject(dc_, made);
     if (!previous_) previous_ = old;
     if (bitmap_) DeleteObject(bitmap_);

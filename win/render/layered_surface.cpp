@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "win/draw/canvas_dib.h"
+
 namespace velta {
 namespace {
 
@@ -27,21 +29,12 @@ Result<std::unique_ptr<LayeredSurface>> LayeredSurface::create(HWND window, int 
                                                                IDWriteFactory* dwrite, LayeredLook look) noexcept {
   if (width < 1) width = 1;
   if (height < 1) height = 1;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows, as the canvas draws them
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return last_error("memory device context");
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) {
+  HBITMAP bitmap = create_canvas_dib(dc, width, height, &bits);
+  if (!bitmap) {
     SysError e = last_error("DIB section");
-    if (bitmap) DeleteObject(bitmap);
     DeleteDC(dc);
     return e;
   }
