@@ -38,16 +38,17 @@ TEST(GuideHttp, ParseRequestLine) {
   const Case cases[] = {
       {"plain", "GET /api/estado?t=1718000000000 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
        {"GET", "/api/estado?t=1718000000000", "/api/estado", "127.0.0.1"}},
-      {"line feed only", "HEAD /index.html HTTP/1.0\nx", {"HEAD", "/index.html", "/index.html"}},
-      {"method only", "GET", {"GET", "/", "/"}},
-      {"method and CR LF", "GET\r\n", {"GET", "/", "/"}},
-      {"empty", "", {"", "/", "/"}},
-      {"blank line", "\r\n", {"", "/", "/"}},
-      {"extra white space and tabs", " \t GET \t /a?b?c   HTTP/1.1", {"GET", "/a?b?c", "/a"}},
-      {"Unicode white space splits", "GET\xE3\x80\x80/x\xC2\xA0HTTP/1.1", {"GET", "/x", "/x"}},
-      {"only one carriage return dropped", "GET /x\r\r\n", {"GET", "/x", "/x"}},
-      {"invalid UTF-8 replaced", "GET /\xFF HTTP/1.1", {"GET", "/\xEF\xBF\xBD", "/\xEF\xBF\xBD"}},
-      {"NUL is no white space", std::string("GET /\0x HTTP/1.1", 16), {"GET", std::string("/\0x", 3), std::string("/\0x", 3)}},
+      {"line feed only", "HEAD /index.html HTTP/1.0\nx", {"HEAD", "/index.html", "/index.html", std::nullopt}},
+      {"method only", "GET", {"GET", "/", "/", std::nullopt}},
+      {"method and CR LF", "GET\r\n", {"GET", "/", "/", std::nullopt}},
+      {"empty", "", {"", "/", "/", std::nullopt}},
+      {"blank line", "\r\n", {"", "/", "/", std::nullopt}},
+      {"extra white space and tabs", " \t GET \t /a?b?c   HTTP/1.1", {"GET", "/a?b?c", "/a", std::nullopt}},
+      {"Unicode white space splits", "GET\xE3\x80\x80/x\xC2\xA0HTTP/1.1", {"GET", "/x", "/x", std::nullopt}},
+      {"only one carriage return dropped", "GET /x\r\r\n", {"GET", "/x", "/x", std::nullopt}},
+      {"invalid UTF-8 replaced", "GET /\xFF HTTP/1.1", {"GET", "/\xEF\xBF\xBD", "/\xEF\xBF\xBD", std::nullopt}},
+      {"NUL is no white space", std::string("GET /\0x HTTP/1.1", 16),
+       {"GET", std::string("/\0x", 3), std::string("/\0x", 3), std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_guide_request(c.received), c.expected) << c.what;
 }

@@ -386,8 +386,11 @@ TEST(OnboardingDrawing, ButtonsOfEachPage) {
     EXPECT_TRUE(buttons.front().action.kind == Kind::Finish || buttons.front().action.kind == Kind::Minimise);
     EXPECT_EQ(buttons.back().action.kind, Kind::Next);
     // The current page's dot is 22 wide (24 grown by 2 on each side = 26), the others 8 (12).
-    for (const auto& b : buttons)
-      if (b.action.kind == Kind::GoToPage) EXPECT_FLOAT_EQ(b.width, b.action.parameter == page ? 26 : 12);
+    for (const auto& b : buttons) {
+      if (b.action.kind == Kind::GoToPage) {
+        EXPECT_FLOAT_EQ(b.width, b.action.parameter == page ? 26 : 12);
+      }
+    }
   }
   RecordingCanvas c0, c9, c10, c11, c12;
   EXPECT_EQ(count_kind(page_buttons(0, c0), Kind::Language), 14u);
