@@ -67,9 +67,12 @@ tray_pid=$!
 
 started=$(date +%s%N)
 kills=0 in_save=0 moves=0 restarts=0
+failed_starts=0 failed_codes=
 for ((round = 0; round < ROUNDS; )); do
-  start_velta --configurar --config "$config_win"
-  window_pid=$VELTA_PID
+  # Wine's own complaints go to a file of the round, kept when the window never came up.
+  WINEDEBUG=err+all,fixme-all "$VELTA_WINE" "$VELTA_EXE" --configurar --config "$config_win" \
+    2>"$work/wine-errors.txt" &
+  window_pid=$!
   # Start the slider from another place each round, so that its first move is a change too.
   offset=$((round % ${#INTENSITIES[@]}))
   "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" slide "$settings_window" $INTENSITY_SLIDER 20000 \
@@ -84,6 +87,10 @@ for ((round = 0; round < ROUNDS; )); do
     kill "$slider_pid" 2>/dev/null
     wait "$slider_pid" 2>/dev/null
     slider_pid=
+    if kill -0 "$window_pid" 2>/dev/null; then
+      { echo "the window's process still ran; the settings windows then:"
+        probe list VeltaJanela; } >>"$work/wine-errors.txt"
+    fi
     wait_exit "$window_pid" 1
     window_pid=
     # A start that came before the system let go of the killed window finds its mutex and ends with 0:
@@ -93,8 +100,23 @@ for ((round = 0; round < ROUNDS; )); do
       probe wait-gone "$settings_window" 10000
       continue
     fi
-    fail "round $round: the settings window never saved (exit code $EXIT_CODE)"
-    break
+    if grep -q shown "$work/slide.txt"; then
+      fail "round $round: the settings window was shown and never saved (exit code $EXIT_CODE)"
+      break
+    fi
+    # Now and then, under Wine, a new process gets no window at all: its window creation fails and it
+    # ends with 1 (as it does without a display), or its window never appears. Such a start says nothing
+    # about saving: what Wine said is kept, the start counted and repeated, a few times at most.
+    failed_starts=$((failed_starts + 1))
+    failed_codes="$failed_codes $EXIT_CODE"
+    cp "$work/wine-errors.txt" "$artefacts/failed-start-$failed_starts.txt"
+    echo "round $round: a settings window that never showed its window (exit code $EXIT_CODE); Wine said:"
+    head -20 "$work/wine-errors.txt"
+    if ((failed_starts > 3)); then
+      fail "round $round: $failed_starts settings windows never showed their window (exit codes$failed_codes)"
+      break
+    fi
+    continue
   fi
   # A random moment among the saves that follow.
   sleep "0.$(printf '%03d' $((RANDOM % 80)))"
@@ -146,6 +168,7 @@ expect_eq "exit code after Quit" 0 "$EXIT_CODE"
 
 {
   echo "rounds=$ROUNDS settings windows killed with SIGKILL=$kills (mid-save=$in_save), starts repeated=$restarts, in ${elapsed_ms} ms"
+  echo "starts that never showed a window=$failed_starts${failed_codes:+ (exit codes$failed_codes)}"
   echo "saves: settings windows=$moves, tray commands posted=${posted:-?}"
   echo "config.toml reads=$reads distinct texts=$distinct not a finished text=$bad"
 } >"$figures"

@@ -15,9 +15,9 @@
 //                                      waits up to MS ms for the window to be shown, then moves its trackbar
 //                                      child ID to each VALUE in turn, over and over, each move ended as a
 //                                      release of the thumb (TB_ENDTRACK) and sent synchronously; prints
-//                                      "moved" after the first move and, once the window no longer answers,
-//                                      how many moves it made and whether it stopped answering in the
-//                                      middle of one
+//                                      "shown" once it found the window shown, "moved" after the first
+//                                      move and, once the window no longer answers, how many moves it
+//                                      made and whether it stopped answering in the middle of one
 // CLASS may be followed by "/PROP=HEX": then only the windows whose property PROP holds that value (in
 // hexadecimal) count, e.g. VeltaJanela/VeltaArquivo=1.
 #include <windows.h>
@@ -88,6 +88,8 @@ int slide(const wchar_t* cls, int id, unsigned ms, wchar_t** values, int count) 
     window = found.empty() ? nullptr : found.front();
     slider = window ? GetDlgItem(window, id) : nullptr;
   }
+  wprintf(L"shown\n");
+  fflush(stdout);
   unsigned long long moves = 0;
   bool in_move = false;  // the window stopped answering while it handled a release, that is mid-save
   for (int i = 0;; i = (i + 1) % count) {
