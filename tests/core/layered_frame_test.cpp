@@ -279,7 +279,9 @@ TEST(LayeredFrame, ShapesAlwaysFitByDroppingTheSmallestShapesFirst) {
     const bool top = w3.shown.at(cx, cy - r + 1) != 0, middle = w3.shown.at(cx, cy) != 0;
     EXPECT_EQ(top, middle) << i;  // kept whole or gone whole
     (middle ? whole : gone) += 1;
-    if (r == 12) EXPECT_TRUE(middle) << i;  // the large ones before the small ones
+    if (r == 12) {
+      EXPECT_TRUE(middle) << i;  // the large ones before the small ones
+    }
   }
   EXPECT_GT(gone, 0);
   EXPECT_GT(whole, 100);

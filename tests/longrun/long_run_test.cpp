@@ -673,13 +673,20 @@ TEST(LongRun, AnHourOfEveryScene) {
       const FrameChecks::Shown& shown = checks.shown;
       const OptionValues& o = segment.settings;
       EXPECT_EQ(shown.frames, static_cast<std::size_t>(frames));
-      if (o.weather != WeatherKind::Off) EXPECT_GT(shown.last_particles, 0u);
+      if (o.weather != WeatherKind::Off) {
+        EXPECT_GT(shown.last_particles, 0u);
+      }
       EXPECT_EQ(shown.creature_frames, o.animals == AnimalKind::Off ? 0u : static_cast<std::size_t>(frames));
       EXPECT_EQ(shown.rest_frames > 0, segment.rest);
-      if (o.fairy_lights != FairyLights::Off) EXPECT_GT(shown.bulbs, 0u);
-      if (segment.mascot) EXPECT_TRUE(mascot_seen);
-      if (pass > 0 && o.pile_windows && (o.weather == WeatherKind::Snow || o.weather == WeatherKind::Autumn))
+      if (o.fairy_lights != FairyLights::Off) {
+        EXPECT_GT(shown.bulbs, 0u);
+      }
+      if (segment.mascot) {
+        EXPECT_TRUE(mascot_seen);
+      }
+      if (pass > 0 && o.pile_windows && (o.weather == WeatherKind::Snow || o.weather == WeatherKind::Autumn)) {
         EXPECT_GT(shown.ledges, 0u) << "snow or leaves on the window tops";
+      }
     }
   }
   figures.frames = frame_number;
