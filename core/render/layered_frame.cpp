@@ -288,13 +288,10 @@ void LayeredFrames::for_each_run(ConstPixels drawn, const DirtyTiles& written, s
 std::size_t LayeredFrames::drop_short_runs(PixelsRef drawn, const DirtyTiles& written, std::size_t rule) noexcept {
   std::fill(lengths_.begin(), lengths_.end(), std::size_t{0});
   const std::size_t longest = lengths_.size() - 1;
-  // The runs are noted as they are found, as far as the note has room; the rest are found again.
-  std::size_t noted = 0, found = 0;
-  for_each_run(drawn, written, rule, [&](int y, int start, int end) {
-    ++lengths_[std::min(std::size_t(end - start), longest)];
-    if (noted < runs_.size()) runs_[noted++] = {y, start, end};
-    ++found;
-  });
+  // Reached only when there are more runs than can be noted: they are counted by length, then found again
+  // to drop the short ones.
+  for_each_run(drawn, written, rule,
+               [&](int, int start, int end) { ++lengths_[std::min(std::size_t(end - start), longest)]; });
   // The shortest length kept: the runs at least that long fit the limit.
   std::size_t kept_runs = 0, shortest = longest + 1;
   for (std::size_t len = longest; len >= 1; --len) {
@@ -302,14 +299,9 @@ std::size_t LayeredFrames::drop_short_runs(PixelsRef drawn, const DirtyTiles& wr
     kept_runs += lengths_[len];
     shortest = len;
   }
-  auto drop = [&](int y, int start, int end) {
+  for_each_run(drawn, written, rule, [&](int y, int start, int end) {
     if (std::size_t(end - start) < shortest) std::fill(drawn.row(y) + start, drawn.row(y) + end, 0u);
-  };
-  if (found == noted) {
-    for (std::size_t i = 0; i < noted; ++i) drop(runs_[i].y, runs_[i].start, runs_[i].end);
-  } else {
-    for_each_run(drawn, written, rule, drop);
-  }
+  });
   return kept_runs;
 }
 
