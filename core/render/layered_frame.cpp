@@ -217,26 +217,23 @@ void LayeredFrames::count_runs(ConstPixels drawn, const DirtyTiles& written, std
                                std::size_t first, std::size_t last) const noexcept {
   if (first >= last) return;
   for (std::size_t i = first; i < last; ++i) totals[i] = 0;
-  for (int r = 0; r < written.rows(); ++r)
-    for (int c = 0; c < written.columns(); ++c) {
-      if (!written.marked(c, r)) continue;
-      const PixelBounds t = written.tile(c, r);
-      const int n = t.right - t.left;
-      for (int y = t.top; y < t.bottom; ++y) {
-        const std::uint32_t* row = drawn.row(y) + t.left;
-        alignas(16) std::uint8_t alpha[DirtyTiles::kSize];
-        alignas(16) std::uint8_t shade[DirtyTiles::kSize];
-        std::uint8_t* darkness = dark_apart_ ? shade : nullptr;
-        if (!tile_row_alpha(row, n, alpha, darkness)) continue;
-        const std::uint32_t before = t.left > 0 ? row[-1] : 0;
-        for (std::size_t k = first; k < last; ++k) {
-          // One bit per kept pixel; a run starts at a kept pixel whose left neighbour is not kept.
-          const std::uint32_t mask = kept_mask(alpha, darkness, light_bars_[k][y & 3], dark_bars_[k][y & 3]);
-          const std::uint32_t carry = t.left > 0 && kept(before, ladder_[k], t.left - 1, y) ? 1u : 0u;
-          totals[k] += bit_count(mask & ~((mask << 1) | carry));
-        }
+  written.for_each_marked([&](const PixelBounds& t) {
+    const int n = t.right - t.left;
+    for (int y = t.top; y < t.bottom; ++y) {
+      const std::uint32_t* row = drawn.row(y) + t.left;
+      alignas(16) std::uint8_t alpha[DirtyTiles::kSize];
+      alignas(16) std::uint8_t shade[DirtyTiles::kSize];
+      std::uint8_t* darkness = dark_apart_ ? shade : nullptr;
+      if (!tile_row_alpha(row, n, alpha, darkness)) continue;
+      const std::uint32_t before = t.left > 0 ? row[-1] : 0;
+      for (std::size_t k = first; k < last; ++k) {
+        // One bit per kept pixel; a run starts at a kept pixel whose left neighbour is not kept.
+        const std::uint32_t mask = kept_mask(alpha, darkness, light_bars_[k][y & 3], dark_bars_[k][y & 3]);
+        const std::uint32_t carry = t.left > 0 && kept(before, ladder_[k], t.left - 1, y) ? 1u : 0u;
+        totals[k] += bit_count(mask & ~((mask << 1) | carry));
       }
     }
+  });
 }
 
 template <class Fn>
@@ -408,30 +405,27 @@ LayeredUpdate LayeredFrames::update(PixelsRef drawn, const DirtyTiles& written, 
   damage_.unite(written);
   std::uint32_t line[DirtyTiles::kSize];
   const bool as_drawn = rule == ShapeRule{};
-  for (int r = 0; r < damage_.rows(); ++r)
-    for (int c = 0; c < damage_.columns(); ++c) {
-      if (!damage_.marked(c, r)) continue;
-      const PixelBounds t = damage_.tile(c, r);
-      const int n = t.right - t.left;
-      bool changed = false;
-      for (int y = t.top; y < t.bottom; ++y) {
-        const std::uint32_t* source = drawn.row(y) + t.left;
-        if (!as_drawn) {
-          if (same_row(source, kTransparentRow, n)) {
-            source = kTransparentRow;
-          } else {
-            convert_row(source, line, n, light_bars_[chosen][y & 3], dark_bars_[chosen][y & 3], rule.straight);
-            source = line;
-          }
-        }
-        std::uint32_t* target = shown.row(y) + t.left;
-        if (!same_row(source, target, n)) {
-          std::memcpy(target, source, std::size_t(n) * sizeof(std::uint32_t));
-          changed = true;
+  damage_.for_each_marked([&](const PixelBounds& t) {
+    const int n = t.right - t.left;
+    bool changed = false;
+    for (int y = t.top; y < t.bottom; ++y) {
+      const std::uint32_t* source = drawn.row(y) + t.left;
+      if (!as_drawn) {
+        if (same_row(source, kTransparentRow, n)) {
+          source = kTransparentRow;
+        } else {
+          convert_row(source, line, n, light_bars_[chosen][y & 3], dark_bars_[chosen][y & 3], rule.straight);
+          source = line;
         }
       }
-      if (changed) out.changed = united(out.changed, t);
+      std::uint32_t* target = shown.row(y) + t.left;
+      if (!same_row(source, target, n)) {
+        std::memcpy(target, source, std::size_t(n) * sizeof(std::uint32_t));
+        changed = true;
+      }
     }
+    if (changed) out.changed = united(out.changed, t);
+  });
   previous_.copy_from(written);
   return out;
 }
