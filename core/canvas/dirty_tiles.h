@@ -59,6 +59,13 @@ class DirtyTiles {
   bool any() const noexcept;
   // The tile's pixels, clipped to the grid.
   PixelBounds tile(int column, int row) const noexcept;
+  // Calls fn(tile's pixels) for every marked tile, row by row.
+  template <class Fn>
+  void for_each_marked(Fn&& fn) const {
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < columns_; ++c)
+        if (marked(c, r)) fn(tile(c, r));
+  }
   const std::uint8_t* marks() const noexcept { return marks_.data(); }
 
  private:

@@ -200,14 +200,10 @@ void SoftwareCanvas::clear(Colour colour) noexcept {
   const std::uint32_t p = premultiplied_pixel(colour);
   if (written_ && p == 0) {
     // Only the written tiles can hold anything.
-    const DirtyTiles& t = *written_;
-    for (int r = 0; r < t.rows(); ++r)
-      for (int c = 0; c < t.columns(); ++c) {
-        if (!t.marked(c, r)) continue;
-        const PixelBounds b = t.tile(c, r);
-        for (int y = b.top; y < b.bottom; ++y)
-          std::memset(target_.row(y) + b.left, 0, std::size_t(b.right - b.left) * sizeof(std::uint32_t));
-      }
+    written_->for_each_marked([&](const PixelBounds& b) {
+      for (int y = b.top; y < b.bottom; ++y)
+        std::memset(target_.row(y) + b.left, 0, std::size_t(b.right - b.left) * sizeof(std::uint32_t));
+    });
     written_->clear();
     return;
   }

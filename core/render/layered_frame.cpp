@@ -217,26 +217,23 @@ void LayeredFrames::count_runs(ConstPixels drawn, const DirtyTiles& written, std
                                std::size_t first, std::size_t last) const noexcept {
   if (first >= last) return;
   for (std::size_t i = first; i < last; ++i) totals[i] = 0;
-  for (int r = 0; r < written.rows(); ++r)
-    for (int c = 0; c < written.columns(); ++c) {
-      if (!written.marked(c, r)) continue;
-      const PixelBounds t = written.tile(c, r);
-      const int n = t.right - t.left;
-      for (int y = t.top; y < t.bottom; ++y) {
-        const std::uint32_t* row = drawn.row(y) + t.left;
-        alignas(16) std::uint8_t alpha[DirtyTiles::kSize];
-        alignas(16) std::uint8_t shade[DirtyTiles::kSize];
-        std::uint8_t* darkness = dark_apart_ ? shade : nullptr;
-        if (!tile_row_alpha(row, n, alpha, darkness)) continue;
-        const std::uint32_t before = t.left > 0 ? row[-1] : 0;
-        for (std::size_t k = first; k < last; ++k) {
-          // One bit per kept pixel; a run starts at a kept pixel whose left neighbour is not kept.
-          const std::uint32_t mask = kept_mask(alpha, darkness, light_bars_[k][y & 3], dark_bars_[k][y & 3]);
-          const std::uint32_t carry = t.left > 0 && kept(before, ladder_[k], t.left - 1, y) ? 1u : 0u;
-          totals[k] += bit_count(mask & ~((mask << 1) | carry));
-        }
+  written.for_each_marked([&](const PixelBounds& t) {
+    const int n = t.right - t.left;
+    for (int y = t.top; y < t.bottom; ++y) {
+      const std::uint32_t* row = drawn.row(y) + t.left;
+      alignas(16) std::uint8_t alpha[DirtyTiles::kSize];
+      alignas(16) std::uint8_t shade[DirtyTiles::kSize];
+      std::uint8_t* darkness = dark_apart_ ? shade : nullptr;
+      if (!tile_row_alpha(row, n, alpha, darkness)) continue;
+      const std::uint32_t before = t.left > 0 ? row[-1] : 0;
+      for (std::size_t k = first; k < last; ++k) {
+        // One bit per kept pixel; a run starts at a kept pixel whose left neighbour is not kept.
+        const std::uint32_t mask = kept_mask(alpha, darkness, light_bars_[k][y & 3], dark_bars_[k][y & 3]);
+        const std::uint32_t carry = t.left > 0 && kept(before, ladder_[k], t.left - 1, y) ? 1u : 0u;
+        totals[k] += bit_count(mask & ~((mask << 1) | carry));
       }
     }
+  });
 }
 
 template <class Fn>
@@ -288,13 +285,10 @@ void LayeredFrames::for_each_run(ConstPixels drawn, const DirtyTiles& written, s
 std::size_t LayeredFrames::drop_short_runs(PixelsRef drawn, const DirtyTiles& written, std::size_t rule) noexcept {
   std::fill(lengths_.begin(), lengths_.end(), std::size_t{0});
   const std::size_t longest = lengths_.size() - 1;
-  // The runs are noted as they are found, as far as the note has room; the rest are found again.
-  std::size_t noted = 0, found = 0;
-  for_each_run(drawn, written, rule, [&](int y, int start, int end) {
-    ++lengths_[std::min(std::size_t(end - start), longest)];
-    if (noted < runs_.size()) runs_[noted++] = {y, start, end};
-    ++found;
-  });
+  // Reached only when there are more runs than can be noted: they are counted by length, then found again
+  // to drop the short ones.
+  for_each_run(drawn, written, rule,
+               [&](int, int start, int end) { ++lengths_[std::min(std::size_t(end - start), longest)]; });
   // The shortest length kept: the runs at least that long fit the limit.
   std::size_t kept_runs = 0, shortest = longest + 1;
   for (std::size_t len = longest; len >= 1; --len) {
@@ -302,14 +296,9 @@ std::size_t LayeredFrames::drop_short_runs(PixelsRef drawn, const DirtyTiles& wr
     kept_runs += lengths_[len];
     shortest = len;
   }
-  auto drop = [&](int y, int start, int end) {
+  for_each_run(drawn, written, rule, [&](int y, int start, int end) {
     if (std::size_t(end - start) < shortest) std::fill(drawn.row(y) + start, drawn.row(y) + end, 0u);
-  };
-  if (found == noted) {
-    for (std::size_t i = 0; i < noted; ++i) drop(runs_[i].y, runs_[i].start, runs_[i].end);
-  } else {
-    for_each_run(drawn, written, rule, drop);
-  }
+  });
   return kept_runs;
 }
 
@@ -416,30 +405,27 @@ LayeredUpdate LayeredFrames::update(PixelsRef drawn, const DirtyTiles& written, 
   damage_.unite(written);
   std::uint32_t line[DirtyTiles::kSize];
   const bool as_drawn = rule == ShapeRule{};
-  for (int r = 0; r < damage_.rows(); ++r)
-    for (int c = 0; c < damage_.columns(); ++c) {
-      if (!damage_.marked(c, r)) continue;
-      const PixelBounds t = damage_.tile(c, r);
-      const int n = t.right - t.left;
-      bool changed = false;
-      for (int y = t.top; y < t.bottom; ++y) {
-        const std::uint32_t* source = drawn.row(y) + t.left;
-        if (!as_drawn) {
-          if (same_row(source, kTransparentRow, n)) {
-            source = kTransparentRow;
-          } else {
-            convert_row(source, line, n, light_bars_[chosen][y & 3], dark_bars_[chosen][y & 3], rule.straight);
-            source = line;
-          }
-        }
-        std::uint32_t* target = shown.row(y) + t.left;
-        if (!same_row(source, target, n)) {
-          std::memcpy(target, source, std::size_t(n) * sizeof(std::uint32_t));
-          changed = true;
+  damage_.for_each_marked([&](const PixelBounds& t) {
+    const int n = t.right - t.left;
+    bool changed = false;
+    for (int y = t.top; y < t.bottom; ++y) {
+      const std::uint32_t* source = drawn.row(y) + t.left;
+      if (!as_drawn) {
+        if (same_row(source, kTransparentRow, n)) {
+          source = kTransparentRow;
+        } else {
+          convert_row(source, line, n, light_bars_[chosen][y & 3], dark_bars_[chosen][y & 3], rule.straight);
+          source = line;
         }
       }
-      if (changed) out.changed = united(out.changed, t);
+      std::uint32_t* target = shown.row(y) + t.left;
+      if (!same_row(source, target, n)) {
+        std::memcpy(target, source, std::size_t(n) * sizeof(std::uint32_t));
+        changed = true;
+      }
     }
+    if (changed) out.changed = united(out.changed, t);
+  });
   previous_.copy_from(written);
   return out;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "win/draw/canvas_dib.h"
+
 namespace velta {
 namespace {
 
@@ -20,17 +22,10 @@ struct OnePixel {
   std::uint32_t* bits = nullptr;
 
   explicit OnePixel(HDC compatible) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 1;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     dc = CreateCompatibleDC(compatible);
     void* memory = nullptr;
-    if (dc) bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-    if (bitmap && memory) {
+    if (dc) bitmap = create_canvas_dib(dc, 1, 1, &memory);
+    if (bitmap) {
       previous = SelectObject(dc, bitmap);
       bits = static_cast<std::uint32_t*>(memory);
     }
