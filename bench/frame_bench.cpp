@@ -178,7 +178,7 @@ struct Creatures {
     step.windows = windows;
     for (int i = 0; i < 600; ++i) {
       const float x = float(width) * (0.2f + 0.06f * float(i % 10)), y = float(height) * 0.5f;
-      creatures_pointer(c, kind, {x, y, i % 60 == 0, 1.0 / 60}, sparks);
+      creatures_pointer(c, kind, {x, y, i % 60 == 0, 1.0 / 60});
       (void)step_creatures(c, step, sparks, sounds);
     }
     frame = build_frame_scene(scenes.front(), settings, 10, true);

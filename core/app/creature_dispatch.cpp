@@ -105,7 +105,7 @@ CreatureReaction step_creatures(CreatureScenes& c, const CreatureStep& step, Spa
   return out;
 }
 
-void creatures_pointer(CreatureScenes& c, AnimalKind chosen, const CreaturePointer& p, SparkList&) {
+void creatures_pointer(CreatureScenes& c, AnimalKind chosen, const CreaturePointer& p) {
   switch (chosen) {
     case AnimalKind::Koi: koi_pointer(c.koi, p.x, p.y, p.click, p.raw_dt); break;
     case AnimalKind::Jellyfish: jellyfish_pointer(c.jellyfish, p.x, p.y, p.click, p.raw_dt); break;

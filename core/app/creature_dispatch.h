@@ -59,8 +59,7 @@ struct CreaturePointer {
   bool click = false;
   double raw_dt = 0;  // the measured frame time
 };
-void creatures_pointer(CreatureScenes& creatures, AnimalKind chosen, const CreaturePointer& pointer,
-                       SparkList& sparks);
+void creatures_pointer(CreatureScenes& creatures, AnimalKind chosen, const CreaturePointer& pointer);
 
 // The chosen record into the frame's drawing input (nothing for Off).
 void fill_creature_layer(FrameScene& frame, const CreatureScenes& creatures, AnimalKind chosen);

@@ -223,8 +223,7 @@ FrameOutput run_frame(AppState& app, AppHost& host, FileSystem& fs) {
     // Then the chosen creature scene: a press the mascot and the pile left, and the hover.
     if (pointer && settings.animals != AnimalKind::Off && settings.animals_interactive && !rest) {
       const bool click = pointer->press.pressed && !pointer->press.taken;
-      creatures_pointer(scene.creatures, settings.animals, {pointer->input.x, pointer->input.y, click, steps.dt},
-                        app.sparks);
+      creatures_pointer(scene.creatures, settings.animals, {pointer->input.x, pointer->input.y, click, steps.dt});
     }
   }
 

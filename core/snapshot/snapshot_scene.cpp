@@ -163,7 +163,7 @@ Result<std::unique_ptr<SnapshotScene>> SnapshotScene::simulate(const SnapshotReq
       CreaturePointer pointer{-10000, -10000, false, steps.dt};  // off the monitor unless a click comes
       for (const SnapshotRequest::Click& c : q.clicks)
         if (c.frame == i) pointer = {c.x, c.y, true, steps.dt};
-      if (pointer.click) creatures_pointer(scene.creatures, q.settings.animals, pointer, sparks);
+      if (pointer.click) creatures_pointer(scene.creatures, q.settings.animals, pointer);
       creature_step.mascot = {};
       if (walk.state != kMascotHidden) creature_step.mascot = {true, walk.phase != kPhaseCycle, walk.x};
       if (step_creatures(scene.creatures, creature_step, sparks, ignored_sounds).mascot_hop) tobbo_hop(walk, kCreatureHopSpeed);

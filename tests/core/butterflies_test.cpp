@@ -313,12 +313,6 @@ TEST(Butterflies, BadStepsOnlyHandOverTheFlagsAndLongRunsStayOnTheSurface) {
   EXPECT_LE(s.dust.size(), kMaxDustMotes);
 }
 
-}  // namespace
-}  // namespace velta
-
-namespace velta {
-namespace {
-
 TEST(Butterflies, AMothsWingsBreatheOnAfterAnHourAndAfterWeeks) {
   const auto run = [](double start) {
     ButterflyScene s = scene(2);
@@ -347,18 +341,10 @@ TEST(Butterflies, ALandedBlossomTurnsWithoutAJump) {
   s.dust.clear();
   // The petals turn at a quarter of 2.4 radians a second, their tips some 8 px from the middle: less than
   // 0.1 px a frame.
-  std::vector<DrawRecord> previous;
-  for (int frame = 0; frame < 8 * 60; ++frame) {  // three turns of the phase
-    (void)step_butterflies(s, kDt, {});
-    RecordingCanvas c;
-    draw_butterflies(c, s, 1);
-    if (frame > 0) {
-      const std::optional<testing::DrawingChange> change = testing::drawing_change(previous, c.records);
-      ASSERT_TRUE(change);
-      ASSERT_LE(change->position, 0.1f) << frame;
-    }
-    previous = std::move(c.records);
-  }
+  const testing::DrawingMotion motion = testing::drawing_motion(
+      8 * 60 - 1, [&] { (void)step_butterflies(s, kDt, {}); },  // three turns of the phase
+      [&](RecordingCanvas& c) { draw_butterflies(c, s, 1); });
+  EXPECT_LE(motion.largest.position, 0.1f);
 }
 
 }  // namespace

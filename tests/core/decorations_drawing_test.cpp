@@ -442,12 +442,6 @@ TEST(FrameDrawing, DecorationsAfterTheDebrisThenTheEditorThenTheMascotLayers) {
   EXPECT_FLOAT_EQ(c.records[first_in_colour(c, 0.02f, 0.04f, 0.08f)].colour.a, 0.28f);
 }
 
-}  // namespace
-}  // namespace velta
-
-namespace velta {
-namespace {
-
 // The snowman and the tree beside him (a surface too narrow for the walking train), stepped and drawn for
 // two seconds from the clock's start.
 testing::DrawingMotion set_piece_motion(double start) {

@@ -533,12 +533,6 @@ TEST(FishSchool, TheMascotCallsTheSchoolToHim) {
   EXPECT_FALSE(fish_mascot_call(g, 200, 852, true).reacted);
 }
 
-}  // namespace
-}  // namespace velta
-
-namespace velta {
-namespace {
-
 TEST(FishSchool, HomePointsCircleOnWithoutAJumpAfterAnHourAndAfterWeeks) {
   FishSchool reference = school();
   const float W = reference.width, h_home = reference.ground - 34;

@@ -466,12 +466,6 @@ TEST(Songbirds, BadStepsAndTinySurfacesOnlyHandOverTheFlags) {
   }
 }
 
-}  // namespace
-}  // namespace velta
-
-namespace velta {
-namespace {
-
 TEST(Songbirds, NotesSwayOnAfterAnHourAndAfterWeeks) {
   // The sideways speed of a note, frame by frame over its life; held at one height, so that only the clock
   // moves its sway.

@@ -299,11 +299,11 @@ class FrameChecks {
   }
 
   // After each frame: the lists, the places, the periodic values.
-  void after_frame(const AppState& app, const Segment& segment) {
+  void after_frame(const Segment& segment) {
     if (!drawn_ || !scene_) return;
     drawn_ = false;
     const MonitorScene& s = *scene_;
-    check_bounds(s, app, segment);
+    check_bounds(s, segment);
     check_places(s);
     check_pads(s);
   }
@@ -340,7 +340,7 @@ class FrameChecks {
     ADD_FAILURE() << what << ": " << size << " over its bound " << limit;
   }
 
-  void check_bounds(const MonitorScene& s, const AppState& app, const Segment& segment) {
+  void check_bounds(const MonitorScene& s, const Segment& segment) {
     figures_.particles_max = std::max<std::uint64_t>(figures_.particles_max, s.weather.sprites.size());
     bound("particles", s.weather.sprites.size(), kMaxParticles);
     bound("particle motions", s.weather.motions.size(), s.weather.sprites.size());
@@ -393,7 +393,6 @@ class FrameChecks {
       case AnimalKind::Off: break;
     }
     bound("window rectangles", s.window_rects.size(), 8);
-    (void)app;
   }
 
   // How far outside the monitor a point lies (0 inside).
@@ -663,7 +662,7 @@ TEST(LongRun, AnHourOfEveryScene) {
           EXPECT_EQ(made, 0u) << "frame " << f << " of the segment allocated";
         }
         figures.clock_error = std::max(figures.clock_error, std::fabs(app.pacing.clock - clock_before - 1.0 / 60));
-        checks.after_frame(app, segment);
+        checks.after_frame(segment);
         mascot_seen = mascot_seen || app.walk.state != kMascotHidden;
         if (f <= 1) checks.restart();
         sound.after_frame(host, f > 2);

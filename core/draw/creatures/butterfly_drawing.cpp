@@ -56,14 +56,14 @@ void draw_side_view(Canvas& c, const Butterfly& b, float O, float F) noexcept {
   const float h = 0.4f + 0.6f * a, e = 0.35f + 0.65f * a;
   const float G = (4.8f + 8.6f * a) * O, E = (3.4f + 4.4f * a) * O;
   const float x = b.x;
-  const Colour wing = with_alpha(col.a, clamp01(0.96f * F));
+  const Colour wing = with_alpha(col.a, clamp_unit(0.96f * F));
   fill_rotated_ellipse(c, {x - 1.6f * k * O, Y - 3.6f * O * h}, 0.86f * G, 0.72f * E, tau - 0.55f * k,
-                       with_alpha(col.b, clamp01(0.816f * F)));
+                       with_alpha(col.b, clamp_unit(0.816f * F)));
   fill_rotated_ellipse(c, {x - 2.2f * k * O, Y - 3.4f * O * e}, G, 0.82f * E, tau - 0.42f * k, wing);
   fill_rotated_ellipse(c, {x - 3.8f * k * O, Y + 1.2f * O * h}, 0.72f * G, 0.62f * E, tau + 0.25f * k, wing);
   fill_rotated_ellipse(c, {x - 2 * k * O, Y - 3 * O * e}, 0.54f * G, 0.42f * E, tau - 0.42f * k,
-                       with_alpha(col.spot, clamp01(0.749f * F)));
-  const Colour body = with_alpha(col.body, clamp01(0.96f * F));
+                       with_alpha(col.spot, clamp_unit(0.749f * F)));
+  const Colour body = with_alpha(col.body, clamp_unit(0.96f * F));
   fill_rotated_ellipse(c, {x, Y}, 5.2f * O, 1.45f * O, tau - 0.15f * k, body);
   const Point head{x + 4.4f * k * O, Y - 1.2f * O};
   c.fill_ellipse(head, 1.55f * O, 1.55f * O, body);
@@ -77,19 +77,19 @@ void draw_moth(Canvas& c, const Butterfly& b, float O, float F) noexcept {
   const float p = b.perched ? std::clamp(b.wing_open, 0.18f, 1.0f) : 0.78f + 0.22f * std::sin(b.wing_phase);
   const float g = (0.65f + 0.35f * p) * O;
   const float fx = std::cos(dir), fy = std::sin(dir), nx = -fy, ny = fx;
-  const Colour wings = with_alpha(col.b, clamp01(0.58f * F));
+  const Colour wings = with_alpha(col.b, clamp_unit(0.58f * F));
   for (float u : {-1.0f, 1.0f}) {
     fill_rotated_ellipse(c, {b.x + 1.8f * O * fx + 7.2f * g * u * nx, b.y + 1.8f * O * fy + 7.2f * g * u * ny}, 6.8f * g,
                          2 * O, dir + 1.25f * u, wings);
     fill_rotated_ellipse(c, {b.x - 0.8f * O * fx + 5.8f * g * u * nx, b.y - 0.8f * O * fy + 5.8f * g * u * ny}, 5.4f * g,
                          1.8f * O, dir + 1.68f * u, wings);
   }
-  const Colour body = with_alpha(col.body, clamp01(0.96f * F));
+  const Colour body = with_alpha(col.body, clamp_unit(0.96f * F));
   for (int j = 1; j <= 5; ++j) {
     const float q = std::max(1.6f - 0.14f * float(j), 0.75f) * O;
     c.fill_ellipse({b.x - 2.5f * float(j) * O * fx, b.y - 2.5f * float(j) * O * fy}, 1.25f * q, 0.78f * q, body);
   }
-  const Colour front = with_alpha(col.a, clamp01(0.96f * F));
+  const Colour front = with_alpha(col.a, clamp_unit(0.96f * F));
   fill_rotated_ellipse(c, {b.x + 1.2f * O * fx, b.y + 1.2f * O * fy}, 2.8f * O, 2 * O, dir, front);
   c.fill_ellipse({b.x + 4.4f * O * fx, b.y + 4.4f * O * fy}, 1.9f * O, 1.9f * O, front);
 }
@@ -105,11 +105,11 @@ DustColours dust_colours(std::uint8_t kind) noexcept {
 Rgb blossom_petal_colour(std::uint8_t kind) noexcept { return kPetals[kind % kBlossomKinds]; }
 
 void draw_butterflies(Canvas& c, const ButterflyScene& scene, float fade) noexcept {
-  const float F = clamp01(fade);
+  const float F = clamp_unit(fade);
   if (F <= 0.01f) return;
   const float s = scene.scale;
   for (const Blossom& bl : scene.blossoms) {
-    const float a = clamp01(life_share(bl.life, bl.lifetime) * 0.95f * F);
+    const float a = clamp_unit(life_share(bl.life, bl.lifetime) * 0.95f * F);
     if (!(a > 0)) continue;
     c.fill_ellipse({bl.x, bl.y}, 10.5f * s, 10.5f * s, with_alpha(kBlossomGlow, 0.22f * a));
     const Colour petal = with_alpha(blossom_petal_colour(bl.kind), a);
@@ -124,8 +124,8 @@ void draw_butterflies(Canvas& c, const ButterflyScene& scene, float fade) noexce
     const float q = life_share(m.life, m.max_life);
     if (!(q > 0)) continue;
     const DustColours colours = dust_colours(m.colour);
-    c.fill_ellipse({m.x, m.y}, 2.1f * m.size, 2.1f * m.size, with_alpha(colours.glow, clamp01(0.28f * q * F)));
-    c.fill_ellipse({m.x, m.y}, m.size, m.size, with_alpha(colours.core, clamp01(0.92f * q * F)));
+    c.fill_ellipse({m.x, m.y}, 2.1f * m.size, 2.1f * m.size, with_alpha(colours.glow, clamp_unit(0.28f * q * F)));
+    c.fill_ellipse({m.x, m.y}, m.size, m.size, with_alpha(colours.core, clamp_unit(0.92f * q * F)));
   }
   for (const Butterfly& b : scene.butterflies) {
     const float O = b.size * s;

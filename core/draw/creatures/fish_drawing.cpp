@@ -55,7 +55,7 @@ void draw_fish(Canvas& c, const NeonFish& n, float s, float F) noexcept {
 SchoolColours school_palette(std::uint8_t index) noexcept { return kPalette[index % kSchoolColours]; }
 
 void draw_fish_school(Canvas& c, const FishSchool& school, float fade) noexcept {
-  const float F = clamp01(fade);
+  const float F = clamp_unit(fade);
   if (F <= 0.01f) return;
   const float s = school.scale;
   for (const EffectRing& r : school.rings) {
@@ -74,7 +74,7 @@ void draw_fish_school(Canvas& c, const FishSchool& school, float fade) noexcept 
   }
   for (const GlowPellet& p : school.pellets) {
     // A pellet fades during its last 1.4 s.
-    const float q = clamp01(p.life / 1.4f);
+    const float q = clamp_unit(p.life / 1.4f);
     if (!(q > 0)) continue;
     const Rgb glow = school_palette(p.colour).glow;
     const float halo = 2.1f * p.radius * (0.85f + 0.15f * std::sin(p.phase));

@@ -22,10 +22,10 @@ constexpr std::array<JellyColours, kJellyColours> kColours = {{
 
 void draw_one(Canvas& c, const Jelly& j, float F) noexcept {
   const JellyColours colours = jelly_colours(j.colour);
-  const float g = clamp01(j.glow), b = j.bell_radius, z = j.size, h = j.heading;
+  const float g = clamp_unit(j.glow), b = j.bell_radius, z = j.size, h = j.heading;
 
   c.fill_ellipse({j.x, j.y}, (1.75f + 0.25f * g) * b, (1.65f + 0.25f * g) * b,
-                 with_alpha(colours.main, clamp01((0.14f + 0.16f * g) * F)));
+                 with_alpha(colours.main, clamp_unit((0.14f + 0.16f * g) * F)));
 
   // Tentacles, fainter and thinner toward their tips, beaded at every other point; a glow lights them up.
   const float m = std::min(1 + 0.65f * g, 1.65f);
@@ -34,10 +34,10 @@ void draw_one(Canvas& c, const Jelly& j, float F) noexcept {
       const float fp = float(p);
       const float fall = 1 - 0.09f * fp;
       c.draw_line({t[p - 1].x, t[p - 1].y}, {t[p].x, t[p].y}, std::max(2.1f - 0.18f * fp, 0.75f) * z,
-                  with_alpha(colours.main, clamp01(std::min(0.48f * fall * m, 0.9f) * F)));
+                  with_alpha(colours.main, clamp_unit(std::min(0.48f * fall * m, 0.9f) * F)));
       if (p % 2 == 1)
         c.fill_ellipse({t[p].x, t[p].y}, 1.5f * z, 1.5f * z,
-                       with_alpha(colours.accent, clamp01(std::min(0.65f * fall * m, 0.95f) * F)));
+                       with_alpha(colours.accent, clamp_unit(std::min(0.65f * fall * m, 0.95f) * F)));
     }
   }
 
@@ -53,7 +53,7 @@ void draw_one(Canvas& c, const Jelly& j, float F) noexcept {
     fill_rotated_ellipse(c, centre, 0.26f * bell.across, 0.34f * bell.along, turn, lobe);
   }
   fill_rotated_ellipse(c, {j.x + 0.22f * bell.along * fc, j.y + 0.22f * bell.along * fs}, 0.56f * bell.across,
-                       0.28f * bell.along, turn, with_alpha(kWhite, clamp01((0.45f + 0.35f * g) * F)));
+                       0.28f * bell.along, turn, with_alpha(kWhite, clamp_unit((0.45f + 0.35f * g) * F)));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ JellyColours jelly_colours(std::uint8_t colour) noexcept { return kColours[colou
 BellShape bell_shape(float b, float c) noexcept { return {(1 - 0.22f * c) * b, (0.72f + 0.22f * c) * b}; }
 
 void draw_jellyfish(Canvas& c, const JellyfishScene& scene, float fade) noexcept {
-  const float F = clamp01(fade);
+  const float F = clamp_unit(fade);
   if (F <= 0.01f) return;
   const float s = scene.scale;
   for (const EffectRing& r : scene.rings) {

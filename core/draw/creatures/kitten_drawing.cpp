@@ -120,7 +120,7 @@ void draw_frog(Canvas& c, const Frog& f, float s, float F) noexcept {
 }
 
 void draw_yarn(Canvas& c, const YarnBall& b, float s, float F) noexcept {
-  const float q = clamp01(b.life / 1.8f);
+  const float q = clamp_unit(b.life / 1.8f);
   if (!(q > 0)) return;
   const Rgb col = yarn_colour(b.colour), dark = darker(col, 0.56f);
   const float r = b.radius, k = b.vx >= 0 ? -1.0f : 1.0f, x = b.x, y = b.y;
@@ -227,7 +227,7 @@ Rgb yarn_colour(std::uint8_t colour) noexcept { return kYarn[colour % 4]; }
 Rgb glowfly_colour(std::uint8_t colour) noexcept { return kGlowflies[colour % 3]; }
 
 void draw_kitten_scene(Canvas& c, const KittenScene& scene, float fade) noexcept {
-  const float F = clamp01(fade);
+  const float F = clamp_unit(fade);
   if (F <= 0.01f) return;
   const float s = scene.scale;
   for (const EffectRing& r : scene.rings) {

@@ -142,7 +142,7 @@ void draw_pad(Canvas& c, const LilyPad& pad, float s, float F) noexcept {
 KoiColours koi_colours(std::uint8_t pattern) noexcept { return kPatterns[pattern % kKoiPatterns]; }
 
 void draw_koi_pond(Canvas& c, const KoiPond& pond, float fade) noexcept {
-  const float F = clamp01(fade);
+  const float F = clamp_unit(fade);
   if (F <= 0.01f) return;
   const float s = pond.scale;
   for (const EffectRing& r : pond.ripples) {

@@ -33,13 +33,13 @@ void draw_bird(Canvas& c, const Songbird& b, float s, float F) noexcept {
   const float k = b.facing_right ? 1.0f : -1.0f;
   const float X = b.x, B = b.y + b.hop_offset;
   const float Cy = B - 7.8f * w;
-  const float solid = clamp01(0.97f * F);
+  const float solid = clamp_unit(0.97f * F);
   const float wing = std::sin(b.wing_phase);
 
   if (b.perched && 4 * w > std::fabs(b.hop_offset))
-    c.fill_ellipse({X, B + 0.5f * w}, 5.8f * w, 1.4f * w, with_alpha(kShadow, clamp01(0.24f * F)));
+    c.fill_ellipse({X, B + 0.5f * w}, 5.8f * w, 1.4f * w, with_alpha(kShadow, clamp_unit(0.24f * F)));
 
-  const Colour legs = with_alpha(kLegs, clamp01(0.92f * F));
+  const Colour legs = with_alpha(kLegs, clamp_unit(0.92f * F));
   if (b.perched) {
     for (float u : {-0.9f, 0.9f}) {
       const float foot = X + (u - 0.3f) * k * w;
@@ -49,7 +49,7 @@ void draw_bird(Canvas& c, const Songbird& b, float s, float F) noexcept {
   } else {
     c.draw_line({X - 1.5f * k * w, Cy + 3.2f * w}, {X - 3.8f * k * w, Cy + 4.8f * w}, std::max(1.15f * w, 1.0f), legs);
     fill_rotated_ellipse(c, {X - 1.2f * k * w, Cy - 2.6f * w + 3.8f * w * wing}, 7.2f * w, 2.6f * w,
-                         -0.72f * k * wing - 0.35f * k, with_alpha(colours.wing, clamp01(0.97f * 0.85f * F)));
+                         -0.72f * k * wing - 0.35f * k, with_alpha(colours.wing, clamp_unit(0.97f * 0.85f * F)));
   }
 
   const float bob = 0.16f * std::sin(b.bob_phase);
@@ -64,7 +64,7 @@ void draw_bird(Canvas& c, const Songbird& b, float s, float F) noexcept {
   const Point H{X + k * (4.5f * w + 0.8f * e * w), Cy - 5.2f * w + 0.5f * std::fabs(e) * w};
   c.fill_ellipse(H, 4.4f * w, 4.1f * w, with_alpha(colours.body, solid));
 
-  const float mark = clamp01(0.88f * F);
+  const float mark = clamp_unit(0.88f * F);
   switch (b.colour % kBirdColours) {
     case 2:
       fill_rotated_ellipse(c, {H.x - 0.5f * k * w, H.y - 2.9f * w}, 2.7f * w, 1.1f * w, -0.25f * k, with_alpha(kCrown, mark));
@@ -90,7 +90,7 @@ void draw_bird(Canvas& c, const Songbird& b, float s, float F) noexcept {
 
   const Point E{H.x + 1.7f * k * w, H.y - 0.8f * w + 0.35f * w * b.head_tilt};
   c.fill_ellipse(E, 1.25f * w, 1.25f * w, with_alpha(kEye, solid));
-  c.fill_ellipse({E.x - 0.35f * w, E.y - 0.35f * w}, 0.42f * w, 0.42f * w, with_alpha(kGlint, clamp01(0.92f * F)));
+  c.fill_ellipse({E.x - 0.35f * w, E.y - 0.35f * w}, 0.42f * w, 0.42f * w, with_alpha(kGlint, clamp_unit(0.92f * F)));
 
   if (b.perched) {
     fill_rotated_ellipse(c, {X - 1.3f * k * w, Cy - 0.4f * w}, 5.2f * w, 2.9f * w, -0.18f * k, with_alpha(colours.wing, solid));
@@ -105,18 +105,18 @@ void draw_bird(Canvas& c, const Songbird& b, float s, float F) noexcept {
 SongbirdColours songbird_colours(std::uint8_t colour) noexcept { return kColours[colour % kBirdColours]; }
 
 void draw_songbirds(Canvas& c, const BirdFlock& flock, float fade) noexcept {
-  const float F = clamp01(fade);
+  const float F = clamp_unit(fade);
   if (F <= 0.01f) return;
   const float s = flock.scale;
   for (const BirdSeed& seed : flock.seeds) {
-    const float a = clamp01(std::min(seed.life, 1.0f) * 0.95f * F);
+    const float a = clamp_unit(std::min(seed.life, 1.0f) * 0.95f * F);
     if (!(a > 0)) continue;
     c.fill_ellipse({seed.x, seed.y}, 2.3f * s, 1.9f * s, with_alpha(kSeed, a));
     c.fill_ellipse({seed.x - 0.5f * s, seed.y - 0.4f * s}, s, 0.85f * s, with_alpha(kSeedHighlight, a));
   }
   for (const Songbird& b : flock.birds) draw_bird(c, b, s, F);
   for (const SongNote& n : flock.notes) {
-    const float a = clamp01(life_share(n.life, n.lifetime) * 0.95f * F);
+    const float a = clamp_unit(life_share(n.life, n.lifetime) * 0.95f * F);
     if (!(a > 0)) continue;
     const Colour colour = with_alpha(songbird_colours(n.colour).note, a);
     fill_rotated_ellipse(c, {n.x, n.y}, 2.6f * s, 1.8f * s, -0.35f, colour);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/draw/palettes/palettes.h"
+#include "core/util/clamp.h"
 
 namespace velta {
 namespace {
@@ -18,7 +19,6 @@ constexpr Rgb kBoltGlow{0.75f, 0.85f, 1.0f};
 constexpr Rgb kBoltCore{1.0f, 1.0f, 1.0f};
 constexpr Rgb kStarHead{1.0f, 0.99f, 0.96f};
 
-float clamp01(float v) noexcept { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
 Colour rgb_a(Colour c, float a) noexcept { return {c.r, c.g, c.b, a}; }
 
 // The inverse rotation by the angle about (x, y). Rain shares one angle, so the last one is kept.
@@ -56,7 +56,7 @@ void fill_weather_sprites(SpriteList& list, const ParticleAtlas& atlas, std::spa
     const std::uint8_t k = p.kind;
     if (k > kLastAtlasKind) continue;
     const Colour c = particle_colour(k, std::uint32_t(i + k), settings);
-    const float alpha = clamp01(p.alpha * particle_opacity * c.a);
+    const float alpha = clamp_unit(p.alpha * particle_opacity * c.a);
     if (!(alpha > 0)) continue;
     const RectU& src = atlas.sources[k];
     const SpriteSize nominal = atlas.nominal[k];
@@ -75,7 +75,7 @@ void fill_weather_sprites(SpriteList& list, const ParticleAtlas& atlas, std::spa
 
 void draw_lightning(Canvas& canvas, const LightningBolt& bolt, float brightness, float particle_opacity) noexcept {
   if (bolt.segments.empty()) return;
-  const float t = clamp01(brightness * particle_opacity);
+  const float t = clamp_unit(brightness * particle_opacity);
   if (!(t > 0)) return;
   const auto& segments = bolt.segments;
   for (const LightningSegment& s : segments) canvas.draw_line({s.x0, s.y0}, {s.x1, s.y1}, 6.0f, with_alpha(kBoltGlow, 0.25f * t));
@@ -89,8 +89,8 @@ void draw_leaves(Canvas& canvas, std::span<const ParticleSprite> particles, cons
     const ParticleSprite& p = particles[i];
     if (p.kind < kFirstLeafKind || p.kind > kLastLeafKind) continue;
     const Colour c = particle_colour(p.kind, std::uint32_t(i + p.kind), settings);
-    const float a = clamp01(p.alpha * particle_opacity);
-    const float body = clamp01(c.a * a);
+    const float a = clamp_unit(p.alpha * particle_opacity);
+    const float body = clamp_unit(c.a * a);
     if (!(a > 0) || !(body > 0)) continue;
     canvas.set_transform(Transform::rotation(p.angle, {p.x, p.y}));
     turned = true;
@@ -106,7 +106,7 @@ void draw_shooting_stars(Canvas& canvas, std::span<const ParticleSprite> particl
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const ParticleSprite& p = particles[i];
     if (p.kind < kFirstStarKind) continue;
-    const float a = clamp01(p.alpha * particle_opacity);
+    const float a = clamp_unit(p.alpha * particle_opacity);
     if (!(a > 0.01f)) continue;
     const Colour c = particle_colour(p.kind, std::uint32_t(i + p.kind), settings);
     const float s = std::sin(p.angle), cs = std::cos(p.angle);
@@ -115,12 +115,12 @@ void draw_shooting_stars(Canvas& canvas, std::span<const ParticleSprite> particl
     const Point tail{p.x - s * L, p.y - cs * L};
     const Point middle{p.x - 0.55f * s * L, p.y - 0.55f * cs * L};
     const float w = std::clamp(0.17f * p.size, 1.1f, 3.2f);
-    if (const float outer = clamp01(0.24f * a * c.a); outer > 0) canvas.draw_line(tail, head, 2.2f * w, rgb_a(c, outer));
-    if (const float inner = clamp01(0.68f * a * c.a); inner > 0) canvas.draw_line(middle, head, w, rgb_a(c, inner));
+    if (const float outer = clamp_unit(0.24f * a * c.a); outer > 0) canvas.draw_line(tail, head, 2.2f * w, rgb_a(c, outer));
+    if (const float inner = clamp_unit(0.68f * a * c.a); inner > 0) canvas.draw_line(middle, head, w, rgb_a(c, inner));
     const float r = std::fmax(0.9f * w, 1.4f);
     canvas.fill_ellipse(head, r, r, with_alpha(kStarHead, std::fmin(0.95f * a, 1.0f)));
     if (p.kind >= kFirstSparklingStarKind) {
-      const float cross = clamp01(0.62f * a * c.a);
+      const float cross = clamp_unit(0.62f * a * c.a);
       if (!(cross > 0)) continue;
       canvas.draw_line({p.x - 2.5f * r, p.y}, {p.x + 2.5f * r, p.y}, 1.0f, rgb_a(c, cross));
       canvas.draw_line({p.x, p.y - 2.5f * r}, {p.x, p.y + 2.5f * r}, 1.0f, rgb_a(c, cross));
