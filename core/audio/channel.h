@@ -34,7 +34,6 @@ class MessageRing {
  public:
   MessageRing() : slots_(64) {}
   bool empty() const { return count_ == 0; }
-  std::size_t size() const { return count_; }
   void push(const AudioMessage& m);
   AudioMessage pop();  // not empty
   void clear() { head_ = count_ = 0; }

@@ -11,9 +11,7 @@
 . "$(dirname "$0")/lib/velta.sh"
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-fidelity.XXXXXX")
-artefacts="$VELTA_BUILD_DIR/artefacts/fidelity"
-mkdir -p "$artefacts"
-figures="$artefacts/figures.txt"
+fresh_artefacts fidelity
 : >"$figures"
 snapshot="$VELTA_BUILD_DIR/../native/tools/snapshot/snapshot"
 had_compositor=0
@@ -29,7 +27,6 @@ trap cleanup EXIT
 for tool in xsetroot xcompmgr; do command -v $tool >/dev/null || { missing "$tool"; finish; }; done
 [ -x "$snapshot" ] || { fail "no snapshot tool at $snapshot (build the native preset)"; finish; }
 
-oprobe() { "$VELTA_WINE" "$VELTA_BUILD_DIR/tests/velta_overlay_probe.exe" "$@" | tr -d '\r'; }
 mapfile -t monitors < <(oprobe monitors | sed -n 's/^rect=//p')
 [ ${#monitors[@]} -gt 0 ] || { fail "no monitor"; finish; }
 IFS=, read -r ml mt mr mb <<<"${monitors[0]}"

@@ -24,8 +24,6 @@ trap cleanup EXIT
 figures="$artefacts/figures.txt"
 : >"$figures"
 
-oprobe() { "$VELTA_WINE" "$VELTA_BUILD_DIR/tests/velta_overlay_probe.exe" "$@" | tr -d '\r'; }
-
 # The monitors, "L,T,R,B" each; the cover window lies inside the first one.
 mapfile -t monitors < <(oprobe monitors | sed -n 's/^rect=//p')
 [ ${#monitors[@]} -gt 0 ] || { fail "no monitor"; finish; }
@@ -84,8 +82,6 @@ changed_fraction() { # SHOT GEOMETRY COLOUR
   convert "$1" -crop "$2" +repage \( +clone -fill "$3" -colorize 100 \) -compose difference -composite \
     -colorspace Gray -threshold 4% -format '%[fx:mean]' info:
 }
-# a < b for decimal fractions.
-less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 check_mode() { # MODE EXSTYLE ABOVE_COVER COMPOSITOR
   local mode=$1 exstyle=$2 above_cover=$3 comp=$4 dir="$4/$1" log="$work/$4/$1/diagnostico.log" lines

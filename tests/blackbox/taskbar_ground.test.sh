@@ -6,8 +6,7 @@
 . "$(dirname "$0")/lib/velta.sh"
 
 work=$(mktemp -d "$VELTA_BUILD_DIR/blackbox-taskbar.XXXXXX")
-artefacts="$VELTA_BUILD_DIR/artefacts/taskbar"
-mkdir -p "$artefacts"
+fresh_artefacts taskbar
 desktop=VeltaChao
 trap 'probe post VeltaControle WM_CLOSE >/dev/null 2>&1; rm -rf "$work"' EXIT
 printf '[clima]\ntipo = "neve"\n\n[visual]\nestilo = "realista"\n\n[tobbo]\nacumulo = true\n' >"$work/config.toml"
@@ -40,7 +39,6 @@ wait_for_tobbo() {
 
 # Share of the band's pixels that are near white (the pile).
 white_fraction() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 85% -format '%[fx:mean]' info:; }
-less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # --- Where there is no taskbar (the plain Wine display) the ground is the screen's bottom edge. ---
 screen_bottom=1080
@@ -74,7 +72,7 @@ IFS=, read -r _ tb_top _ tb_bottom <<<"${taskbar#rect=}"
 if [ -n "$taskbar" ] && [ "$tb_bottom" = "$screen_bottom" ] && [ "$tb_top" -lt "$tb_bottom" ]; then
   pass "Wine's taskbar lies along the bottom edge ($taskbar)"
   if desktop_top=$(wait_for_tobbo); then
-    echo "virtual desktop: screenshot $SHOT, taskbar $taskbar, Tobbo's top at row $desktop_top" >"$artefacts/figures.txt"
+    echo "virtual desktop: screenshot $SHOT, taskbar $taskbar, Tobbo's top at row $desktop_top" >"$figures"
     # The full pile, left of Tobbo (he clears it behind him), is some 28 px high: the rows 12 to 20 px
     # above the taskbar lie inside it only when it stands on the taskbar, not behind it.
     white=$(white_fraction "$SHOT" "400x8+200+$((tb_top - 20))")

@@ -14,6 +14,9 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
+# less A B: true when the decimal number A is below B.
+less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
 # expect_eq WHAT EXPECTED ACTUAL
 expect_eq() {
   if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$2], got [$3]"; fi
@@ -87,6 +90,8 @@ fresh_artefacts() {
 }
 
 probe() { "$VELTA_WINE" "$VELTA_TOOLS/velta_probe.exe" "$@" | tr -d '\r'; }
+# The overlay probe (monitors, the overlay windows, others' windows, cover windows, hit tests).
+oprobe() { "$VELTA_WINE" "$VELTA_BUILD_DIR/tests/velta_overlay_probe.exe" "$@" | tr -d '\r'; }
 
 # Starts velta.exe in the background with the arguments; its process id is in VELTA_PID.
 start_velta() {
