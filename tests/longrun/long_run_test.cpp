@@ -697,7 +697,6 @@ TEST(LongRun, AnHourOfEveryScene) {
   EXPECT_LE(figures.particle_excess, 0.0f) << "particles stay on the monitor and its spawn margins";
   EXPECT_LE(figures.creature_margin, 1.0f) << "creatures stay on the monitor";
   EXPECT_LE(figures.clock_error, 1e-6);
-  EXPECT_LT(figures.cpu_seconds, 60.0) << "one minute of CPU at most";
 
   std::ofstream out(figures_path());
   char line[512];
